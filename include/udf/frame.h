@@ -1,0 +1,68 @@
+// The call frame shared by udflib and fileudf: value types, the export macro,
+// SQL NULL tests and result allocation.
+#pragma once
+
+#include <ibase.h>
+#include <ib_util.h>
+
+#include <climits>
+#include <cstddef>
+#include <cstdlib>
+
+// Every SQL function and every shared internal routine is exported under its
+// plain C name; everything else stays hidden (-fvisibility=hidden).
+#define UDF_EXPORT extern "C" __attribute__((visibility("default")))
+
+static_assert(sizeof(ISC_LONG) == 4, "ISC_LONG must be 32 bits");
+static_assert(sizeof(ISC_QUAD) == 8, "a timestamp is 8 bytes");
+static_assert(sizeof(ISC_DATE) == 4 && sizeof(ISC_TIME) == 4);
+
+namespace udf {
+
+// The longest CSTRING any declaration can carry; string results whose length
+// is driven by a caller's count or width and would exceed it are answered with
+// a NULL result instead of a huge allocation the engine would reject anyway.
+inline constexpr std::size_t kMaxCString = 32767;
+
+// True when any of the given argument pointers is an SQL NULL.
+template <class... P>
+inline bool any_null(const P*... p) {
+    return ((p == nullptr) || ...);
+}
+
+// A result buffer owned by the server once returned. nullptr when the size is
+// out of range or the server has no memory; callers answer that with NULL.
+inline void* result_alloc(std::size_t n) {
+    if (n == 0 || n > static_cast<std::size_t>(LONG_MAX)) return nullptr;
+    return ib_util_malloc(static_cast<long>(n));
+}
+
+template <class T>
+inline T* result_new() {
+    return static_cast<T*>(result_alloc(sizeof(T)));
+}
+
+// Allocation for the intern_ routines: nonzero flag = result buffer for the
+// server, zero = working memory the calling routine releases with free().
+inline void* flag_alloc(int for_server, std::size_t n) {
+    if (for_server) return result_alloc(n);
+    if (n == 0) return nullptr;
+    return std::malloc(n);
+}
+
+// A newly allocated result holding one value (INTEGER, DOUBLE PRECISION ...).
+template <class T>
+inline T* result_value(T v) {
+    T* r = result_new<T>();
+    if (r) *r = v;
+    return r;
+}
+
+}  // namespace udf
+
+#include <ctime>
+
+// Broken-down time to a new 8-byte timestamp result buffer (isc_encode_date).
+// A day beyond the month's length counts on into the next month. NULL when
+// no memory can be had. udflib only: it needs the client library.
+UDF_EXPORT ISC_QUAD* gen_ib_date(struct tm* t);

@@ -1,0 +1,18 @@
+// version(): the library's version text.
+#include <cstring>
+
+#include "udf/frame.h"
+#include "udf/registry.h"
+
+namespace {
+constexpr char kVersion[] = "velko 20090925";
+constexpr std::size_t kVersionBuffer = 255;
+}  // namespace
+
+UDF_EXPORT char* version() {
+    auto* r = static_cast<char*>(udf::result_alloc(kVersionBuffer));
+    if (r) std::memcpy(r, kVersion, sizeof kVersion);
+    return r;
+}
+
+UDF_REGISTER(Udflib, UDF_FUNCS({"version", ret_cstring(kShort, Charset::None), {}}))

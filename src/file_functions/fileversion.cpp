@@ -1,0 +1,14 @@
+// fileversion(): the version text of the file library.
+#include <cstring>
+
+#include "udf/frame.h"
+#include "udf/registry.h"
+
+UDF_EXPORT char* fileversion() {
+    static constexpr char kVersion[] = "velko 20090925";
+    auto* r = static_cast<char*>(udf::result_alloc(255));
+    if (r) std::memcpy(r, kVersion, sizeof kVersion);
+    return r;
+}
+
+UDF_REGISTER(Fileudf, UDF_FUNCS({"fileversion", ret_cstring(kShort, Charset::None), {}}))

@@ -1,0 +1,66 @@
+// The libraries export exactly the registered SQL functions and internal routines.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "declarations.h"
+
+namespace {
+
+using udf::reg::Module;
+
+std::set<std::string> exported_c_symbols(const std::string& lib) {
+    std::set<std::string> out;
+    const std::string cmd = "nm -D --defined-only --extern-only " + lib;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char line[4096];
+    while (std::fgets(line, sizeof line, p)) {
+        char addr[64], kind[8], name[2048];
+        if (std::sscanf(line, "%63s %7s %2047s", addr, kind, name) != 3) continue;
+        std::string n = name;
+        // C++ symbols (template instantiations of the standard library) and the
+        // linker's own markers are not part of the SQL surface.
+        if (n.rfind("_Z", 0) == 0 || n == "_init" || n == "_fini" || n == "_edata" || n == "_end" ||
+            n == "__bss_start")
+            continue;
+        out.insert(n);
+    }
+    pclose(p);
+    return out;
+}
+
+std::set<std::string> registered(Module m) {
+    std::set<std::string> out;
+    for (auto& e : udf::decl::functions(m)) out.insert(e.function->name);
+    for (auto& n : udf::decl::internals(m)) out.insert(n);
+    return out;
+}
+
+class Exports : public ::testing::TestWithParam<Module> {};
+
+TEST_P(Exports, RegisteredNamesAreExportedAndNothingElse) {
+    const std::string lib = std::string(UDF_DIR) + "/" + udf::decl::module_name(GetParam()) + ".so";
+    void* h = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(h, nullptr) << dlerror();
+    const auto want = registered(GetParam());
+    ASSERT_FALSE(want.empty());
+    for (auto& n : want) EXPECT_NE(dlsym(h, n.c_str()), nullptr) << n << " is registered but not exported";
+    for (auto& n : exported_c_symbols(lib))
+        EXPECT_TRUE(want.count(n)) << n << " is exported but not registered";
+    dlclose(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, Exports, ::testing::Values(Module::Udflib, Module::Fileudf),
+                         [](const auto& i) { return std::string(udf::decl::module_name(i.param)); });
+
+TEST(Declarations, ReservedAndBuiltinNamesAreRenamed) {
+    for (const char* n : {"left", "right", "character", "year", "reverse", "pi", "upper"})
+        EXPECT_EQ(udf::decl::sql_name(n), std::string("udf_") + n);
+    for (const char* n : {"mid", "padleft", "version"}) EXPECT_EQ(udf::decl::sql_name(n), n);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include "declarations.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace udf::decl {
+namespace {
+
+// Firebird 3 reserved words: cannot be declared unquoted.
+const char* const kReserved[] = {
+    "add", "admin", "all", "alter", "and", "any", "as", "at", "avg", "begin", "between", "bigint",
+    "bit_length", "blob", "boolean", "both", "by", "case", "cast", "char", "char_length", "character",
+    "character_length", "check", "close", "collate", "column", "commit", "connect", "constraint", "corr",
+    "count", "covar_pop", "covar_samp", "create", "cross", "current", "current_connection", "current_date",
+    "current_role", "current_time", "current_timestamp", "current_transaction", "current_user", "cursor",
+    "date", "day", "dec", "decimal", "declare", "default", "delete", "deleting", "deterministic",
+    "disconnect", "distinct", "double", "drop", "else", "end", "escape", "execute", "exists", "external",
+    "extract", "false", "fetch", "filter", "float", "for", "foreign", "from", "full", "function", "gdscode",
+    "global", "grant", "group", "having", "hour", "in", "index", "inner", "insensitive", "insert",
+    "inserting", "int", "integer", "into", "is", "join", "leading", "left", "like", "long", "lower", "max",
+    "merge", "min", "minute", "month", "national", "natural", "nchar", "no", "not", "null", "numeric",
+    "octet_length", "of", "offset", "on", "only", "open", "or", "order", "outer", "over", "parameter",
+    "plan", "position", "post_event", "precision", "primary", "procedure", "rdb$db_key",
+    "rdb$record_version", "real", "record_version", "recreate", "recursive", "references", "regr_avgx",
+    "regr_avgy", "regr_count", "regr_intercept", "regr_r2", "regr_slope", "regr_sxx", "regr_sxy",
+    "regr_syy", "release", "return", "returning_values", "returns", "revoke", "right", "rollback", "row",
+    "row_count", "rows", "savepoint", "scroll", "second", "select", "sensitive", "set", "similar",
+    "smallint", "some", "sqlcode", "sqlstate", "start", "stddev_pop", "stddev_samp", "sum", "table",
+    "then", "time", "timestamp", "to", "trailing", "trigger", "trim", "true", "union", "unique", "unknown",
+    "update", "updating", "upper", "user", "using", "value", "values", "var_pop", "var_samp", "varchar",
+    "variable", "varying", "view", "when", "where", "while", "with", "year",
+};
+
+// Firebird 3 built-in functions: a UDF of the same name would shadow them for
+// every query of the database.
+const char* const kBuiltins[] = {
+    "abs", "acos", "ascii_char", "ascii_val", "asin", "atan", "atan2", "bin_and", "bin_not", "bin_or",
+    "bin_shl", "bin_shr", "bin_xor", "ceil", "ceiling", "char_to_uuid", "coalesce", "cos", "cosh", "cot",
+    "dateadd", "datediff", "decode", "dense_rank", "exp", "first_value", "floor", "gen_id", "gen_uuid",
+    "hash", "iif", "lag", "last_value", "lead", "list", "ln", "log", "log10", "lpad", "maxvalue",
+    "minvalue", "mod", "nth_value", "nullif", "overlay", "pi", "power", "rand", "rank",
+    "rdb$get_context", "rdb$set_context", "replace", "reverse", "round", "row_number", "rpad", "sign",
+    "sin", "sinh", "sqrt", "substring", "tan", "tanh", "trunc", "uuid_to_char",
+};
+
+bool in_list(const char* const* b, const char* const* e, const char* name) {
+    return std::any_of(b, e, [&](const char* w) { return std::strcmp(w, name) == 0; });
+}
+
+std::string charset_name(reg::Charset c) {
+    switch (c) {
+        case reg::Charset::None: return "NONE";
+        case reg::Charset::Latin1: return "ISO8859_1";
+        case reg::Charset::Win1251: return "WIN1251";
+        case reg::Charset::Utf8: return "UTF8";
+        case reg::Charset::Octets: return "OCTETS";
+    }
+    throw std::logic_error("charset");
+}
+
+std::string type_name(reg::Type t, int length, reg::Charset cs) {
+    switch (t) {
+        case reg::Type::Integer: return "INTEGER";
+        case reg::Type::SmallInt: return "SMALLINT";
+        case reg::Type::Double: return "DOUBLE PRECISION";
+        case reg::Type::Timestamp: return "TIMESTAMP";
+        case reg::Type::Date: return "DATE";
+        case reg::Type::Time: return "TIME";
+        case reg::Type::Blob: return "BLOB";
+        case reg::Type::CString:
+            return "CSTRING(" + std::to_string(length) + ") CHARACTER SET " + charset_name(cs);
+        case reg::Type::None: break;
+    }
+    throw std::logic_error("type");
+}
+
+std::string relative(const char* file) {
+    std::string f = file;
+    for (const char* root : {"/src/", "/tools/", "/tests/"}) {
+        auto p = f.rfind(root);
+        if (p != std::string::npos) return f.substr(p + 1);
+    }
+    return f;
+}
+
+// A harmless value of each type for the smoke call.
+std::string sample(const reg::Arg& a) {
+    switch (a.type) {
+        case reg::Type::Integer: return "1";
+        case reg::Type::SmallInt: return "1";
+        case reg::Type::Double: return "1.5";
+        case reg::Type::Timestamp: return "TIMESTAMP '2009-09-25 14:05:09'";
+        case reg::Type::Date: return "DATE '2009-09-25'";
+        case reg::Type::Time: return "TIME '14:05:09'";
+        case reg::Type::Blob: return "CAST('abc def' AS BLOB SUB_TYPE TEXT)";
+        case reg::Type::CString: return "'abc'";
+        case reg::Type::None: break;
+    }
+    throw std::logic_error("sample");
+}
+
+}  // namespace
+
+bool needs_rename(const char* entry) {
+    return in_list(std::begin(kReserved), std::end(kReserved), entry) ||
+           in_list(std::begin(kBuiltins), std::end(kBuiltins), entry);
+}
+
+std::string sql_name(const char* entry) { return needs_rename(entry) ? std::string("udf_") + entry : entry; }
+
+const char* module_name(reg::Module m) { return m == reg::Module::Udflib ? "udflib" : "fileudf"; }
+
+std::vector<Entry> functions(reg::Module m) {
+    std::vector<const reg::Table*> tables;
+    for (auto* p = reg::tables_begin(); p != reg::tables_end(); ++p)
+        if ((*p)->module == m) tables.push_back(*p);
+    // Link order is arbitrary; file order keeps the scripts stable.
+    std::stable_sort(tables.begin(), tables.end(),
+                     [](auto* a, auto* b) { return relative(a->file) < relative(b->file); });
+    std::vector<Entry> out;
+    for (auto* t : tables)
+        for (std::size_t i = 0; i < t->count; ++i) out.push_back({t, &t->functions[i]});
+    return out;
+}
+
+std::vector<std::string> internals(reg::Module m) {
+    std::vector<std::string> out;
+    for (auto* p = reg::tables_begin(); p != reg::tables_end(); ++p)
+        if ((*p)->module == m)
+            for (std::size_t i = 0; i < (*p)->internal_count; ++i) out.emplace_back((*p)->internals[i]);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string declaration(const reg::Function& f, reg::Module m) {
+    std::ostringstream o;
+    o << "DECLARE EXTERNAL FUNCTION " << sql_name(f.name);
+    const std::size_t n = reg::arg_count(f);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& a = f.args[i];
+        o << (i ? ",\n  " : "\n  ") << type_name(a.type, a.length, a.charset);
+        if (a.null && a.type != reg::Type::Blob) o << " NULL";
+    }
+    o << "\n  RETURNS ";
+    const auto& r = f.result;
+    switch (r.form) {
+        case reg::Form::Parameter: o << "PARAMETER " << r.parameter; break;
+        case reg::Form::ByValue: o << type_name(r.type, r.length, r.charset) << " BY VALUE"; break;
+        case reg::Form::FreeIt: o << type_name(r.type, r.length, r.charset) << " FREE_IT"; break;
+        case reg::Form::Argument: o << type_name(r.type, r.length, r.charset); break;
+    }
+    o << "\n  ENTRY_POINT '" << f.name << "' MODULE_NAME '" << module_name(m) << "';\n";
+    return o.str();
+}
+
+std::string script(reg::Module m) {
+    std::ostringstream o;
+    o << "-- Declarations of the " << module_name(m) << " functions.\n"
+      << "-- Generated from the registry by gen_decls; do not edit by hand.\n"
+      << "-- Functions whose name is a Firebird reserved word or built-in function\n"
+      << "-- are declared as udf_<name>; their entry point keeps the plain name.\n";
+    const reg::Table* last = nullptr;
+    std::set<std::string> seen;
+    for (auto& e : functions(m)) {
+        if (!seen.insert(e.function->name).second)
+            throw std::runtime_error(std::string("registered twice: ") + e.function->name);
+        if (e.table != last) {
+            o << "\n-- " << relative(e.table->file) << "\n";
+            last = e.table;
+        }
+        o << "\n" << declaration(*e.function, m);
+    }
+    o << "\nCOMMIT;\n";
+    return o.str();
+}
+
+std::string smoke_test(reg::Module m) {
+    std::ostringstream o;
+    o << "# Every declared " << module_name(m) << " function answers one call through the engine.\n";
+    for (auto& e : functions(m)) {
+        const auto& f = *e.function;
+        std::size_t n = reg::arg_count(f);
+        if (f.result.form == reg::Form::Parameter) --n;  // the result BLOB is not passed from SQL
+        o << "\nstatement ok\nSELECT " << sql_name(f.name) << "(";
+        if (f.smoke) {
+            o << f.smoke;
+        } else {
+            for (std::size_t i = 0; i < n; ++i) o << (i ? ", " : "") << sample(f.args[i]);
+        }
+        o << ") FROM RDB$DATABASE\n";
+    }
+    return o.str();
+}
+
+}  // namespace udf::decl

@@ -1,0 +1,32 @@
+// Turns the registry into the SQL declaration scripts and the smoke test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "udf/registry.h"
+
+namespace udf::decl {
+
+// The name a function is declared under: its entry point, or "udf_" + entry
+// point when the entry point is a Firebird 3 reserved word or built-in function.
+std::string sql_name(const char* entry);
+bool needs_rename(const char* entry);
+
+std::string declaration(const reg::Function& f, reg::Module m);
+std::string script(reg::Module m);
+
+// A test file for the SQL runner that calls every declared function once.
+std::string smoke_test(reg::Module m);
+
+// Every registered function in file order.
+struct Entry {
+    const reg::Table* table;
+    const reg::Function* function;
+};
+std::vector<Entry> functions(reg::Module m);
+std::vector<std::string> internals(reg::Module m);
+
+const char* module_name(reg::Module m);
+
+}  // namespace udf::decl

@@ -1,0 +1,61 @@
+// Writes sql/udflib.sql and sql/fileudf.sql from the registry.
+//   gen_decls write <sqldir>      regenerate the committed scripts
+//   gen_decls check <sqldir>      fail when the committed scripts differ
+//   gen_decls smoke <module> <file>   write the smoke test for the SQL runner
+//   gen_decls renamed             list the functions declared under another name
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "declarations.h"
+
+using namespace udf;
+
+static std::string read_file(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+static bool write_file(const std::string& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+    return bool(out);
+}
+
+int main(int argc, char** argv) {
+    const reg::Module modules[] = {reg::Module::Udflib, reg::Module::Fileudf};
+    if (argc == 3 && (!std::strcmp(argv[1], "write") || !std::strcmp(argv[1], "check"))) {
+        const bool check = !std::strcmp(argv[1], "check");
+        int bad = 0;
+        for (auto m : modules) {
+            const std::string path = std::string(argv[2]) + "/" + decl::module_name(m) + ".sql";
+            const std::string want = decl::script(m);
+            if (check) {
+                if (read_file(path) != want) {
+                    std::cerr << path << " differs from the registry; run: gen_decls write " << argv[2] << "\n";
+                    ++bad;
+                }
+            } else if (!write_file(path, want)) {
+                std::cerr << "cannot write " << path << "\n";
+                ++bad;
+            }
+        }
+        return bad ? 1 : 0;
+    }
+    if (argc == 4 && !std::strcmp(argv[1], "smoke")) {
+        const auto m = !std::strcmp(argv[2], "fileudf") ? reg::Module::Fileudf : reg::Module::Udflib;
+        return write_file(argv[3], decl::smoke_test(m)) ? 0 : 1;
+    }
+    if (argc == 2 && !std::strcmp(argv[1], "renamed")) {
+        for (auto m : modules)
+            for (auto& e : decl::functions(m))
+                if (decl::needs_rename(e.function->name))
+                    std::cout << e.function->name << " -> " << decl::sql_name(e.function->name) << "\n";
+        return 0;
+    }
+    std::cerr << "usage: gen_decls write|check <sqldir> | smoke <module> <file> | renamed\n";
+    return 2;
+}
