@@ -1,0 +1,97 @@
+// NULL replacement (dnvl, invl, snvl and the 2-forms) and aif, a conditional
+// whose comparison operator is given as text.
+//
+// The NULL-replacement functions read SQL NULL as a value and never return
+// NULL. The first argument of the 2-forms is only tested for NULL: it is
+// declared as a text of character set NONE, to which the server converts any
+// ordinary value (numbers, texts, dates, timestamps).
+//
+// Texts are passed through as bytes (character set NONE): a copy of a text in
+// any character set comes back unchanged, and aif compares texts bytewise.
+#include <cstdlib>
+#include <cstring>
+
+#include "udf/frame.h"
+#include "udf/registry.h"
+
+namespace {
+
+char* copy_or_empty(const char* s) {
+    if (s == nullptr) s = "";
+    const std::size_t n = std::strlen(s) + 1;
+    auto* r = static_cast<char*>(udf::result_alloc(n));
+    if (r) std::memcpy(r, s, n);
+    return r;
+}
+
+template <class T>
+T* value_or_zero(const T* v) {
+    return udf::result_value(v ? *v : T{});
+}
+
+// The numeric operators compare single-precision values; NaN compares as IEEE
+// comparisons do (only "n<>" holds).
+bool numeric_holds(const char* a, const char* op, const char* b) {
+    const float x = static_cast<float>(std::strtod(a, nullptr));
+    const float y = static_cast<float>(std::strtod(b, nullptr));
+    if (!std::strcmp(op, "n=")) return x == y;
+    if (!std::strcmp(op, "n<>")) return x != y;
+    if (!std::strcmp(op, "n<")) return x < y;
+    if (!std::strcmp(op, "n>")) return x > y;
+    if (!std::strcmp(op, "n<=")) return x <= y;
+    if (!std::strcmp(op, "n>=")) return x >= y;
+    return false;
+}
+
+// strcmp orders bytes as unsigned values.
+bool text_holds(const char* a, const char* op, const char* b) {
+    const int r = std::strcmp(a, b);
+    if (!std::strcmp(op, "=")) return r == 0;
+    if (!std::strcmp(op, "<>")) return r != 0;
+    if (!std::strcmp(op, ">")) return r > 0;
+    if (!std::strcmp(op, "<")) return r < 0;
+    if (!std::strcmp(op, ">=")) return r >= 0;
+    if (!std::strcmp(op, "<=")) return r <= 0;
+    return false;
+}
+
+}  // namespace
+
+UDF_EXPORT double* dnvl(const double* a, const double* b) { return value_or_zero(a ? a : b); }
+UDF_EXPORT ISC_LONG* invl(const ISC_LONG* a, const ISC_LONG* b) { return value_or_zero(a ? a : b); }
+UDF_EXPORT char* snvl(const char* a, const char* b) { return copy_or_empty(a ? a : b); }
+
+UDF_EXPORT double* dnvl2(const char* x, const double* a, const double* b) { return value_or_zero(x ? a : b); }
+UDF_EXPORT ISC_LONG* invl2(const char* x, const ISC_LONG* a, const ISC_LONG* b) {
+    return value_or_zero(x ? a : b);
+}
+UDF_EXPORT char* snvl2(const char* x, const char* a, const char* b) { return copy_or_empty(x ? a : b); }
+
+UDF_EXPORT char* aif(const char* a, const char* op, const char* b, const char* then_text, const char* else_text) {
+    if (udf::any_null(a, op, b, then_text, else_text)) return nullptr;
+    const bool holds = op[0] == 'n' ? numeric_holds(a, op, b) : text_holds(a, op, b);
+    const std::size_t lt = std::strlen(then_text), le = std::strlen(else_text);
+    auto* r = static_cast<char*>(udf::result_alloc((lt > le ? lt : le) + 1));
+    if (!r) return nullptr;
+    const char* chosen = holds ? then_text : else_text;
+    std::memcpy(r, chosen, (holds ? lt : le) + 1);
+    return r;
+}
+
+namespace {
+using namespace ::udf::reg;
+// Any ordinary value converts to this text; only its NULL-ness is used.
+constexpr Arg kAny = cstring(kText, Charset::None);
+// Texts copied or compared as bytes, whatever their character set.
+constexpr Arg kPass = cstring(kText, Charset::None);
+}  // namespace
+
+UDF_REGISTER(Udflib, UDF_FUNCS(
+    {"dnvl", ret(Type::Double), {dbl(), dbl()}, nullptr, /*null_is_value=*/true},
+    {"invl", ret(Type::Integer), {integer(), integer()}, nullptr, /*null_is_value=*/true},
+    {"snvl", ret_cstring(kText, Charset::None), {kPass, kPass}, nullptr, /*null_is_value=*/true},
+    {"dnvl2", ret(Type::Double), {kAny, dbl(), dbl()}, nullptr, /*null_is_value=*/true},
+    {"invl2", ret(Type::Integer), {kAny, integer(), integer()}, nullptr, /*null_is_value=*/true},
+    {"snvl2", ret_cstring(kText, Charset::None), {kAny, kPass, kPass}, nullptr, /*null_is_value=*/true},
+    {"aif", ret_cstring(kText, Charset::None), {kPass, cstring(kShort, Charset::None), kPass, kPass, kPass},
+     "'10', 'n>', '9', 'yes', 'no'"}))

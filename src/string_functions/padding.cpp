@@ -1,0 +1,231 @@
+// Padding to a width, trimming white space, collapsing runs of a byte,
+// removing or keeping the bytes of a set, removing the byte at a position.
+//
+// Single-byte text. White space is isspace() of the process locale. A set is
+// a string whose bytes (before its NUL) are the members.
+//
+// Padding never shortens a string. A width beyond the longest CSTRING
+// (udf::kMaxCString) gives a NULL result rather than a huge allocation; an
+// empty fill text leaves the string unpadded.
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+
+#include "udf/frame.h"
+#include "udf/registry.h"
+
+namespace {
+
+char* alloc_text(std::size_t n) { return static_cast<char*>(udf::result_alloc(n + 1)); }
+
+char* copy_text(const char* s, std::size_t len) {
+    char* r = alloc_text(len);
+    if (!r) return nullptr;
+    std::memcpy(r, s, len);
+    r[len] = '\0';
+    return r;
+}
+
+// n bytes of the endless repetition of fill (length p > 0) from fill[offset].
+void fill_cyclic(char* dst, std::size_t n, const char* fill, std::size_t p, std::size_t offset) {
+    if (n == 0) return;
+    if (p == 1) {
+        std::memset(dst, fill[0], n);
+        return;
+    }
+    // One period from the offset, then double what is written.
+    const std::size_t first = n < p ? n : p;
+    for (std::size_t i = 0; i < first; ++i) dst[i] = fill[(offset + i) % p];
+    std::size_t done = first;
+    while (done < n) {
+        const std::size_t k = done < n - done ? done : n - done;
+        std::memcpy(dst + done, dst, k);
+        done += k;
+    }
+}
+
+enum class Side { Right, Left, Center };
+
+char* pad(const char* s, const char* fill, ISC_LONG width, Side side) {
+    const std::size_t len = std::strlen(s);
+    const std::size_t p = std::strlen(fill);
+    if (width <= 0 || static_cast<std::size_t>(width) <= len || p == 0) return copy_text(s, len);
+    const auto w = static_cast<std::size_t>(width);
+    if (w > udf::kMaxCString) return nullptr;
+    char* r = alloc_text(w);
+    if (!r) return nullptr;
+    const std::size_t d = w - len;
+    switch (side) {
+        case Side::Right:
+            std::memcpy(r, s, len);
+            fill_cyclic(r + len, d, fill, p, 0);
+            break;
+        case Side::Left:
+            // The fill ends with its own last byte right before s.
+            fill_cyclic(r, d, fill, p, (p - d % p) % p);
+            std::memcpy(r + d, s, len);
+            break;
+        case Side::Center: {
+            const std::size_t l = d - d / 2;  // an odd byte goes to the left
+            fill_cyclic(r, l, fill, p, 0);
+            std::memcpy(r + l, s, len);
+            fill_cyclic(r + l + len, d / 2, fill, p, 0);
+            break;
+        }
+    }
+    r[w] = '\0';
+    return r;
+}
+
+bool space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+char* trim(const char* s, bool lead, bool trail) {
+    const std::size_t len = std::strlen(s);
+    std::size_t b = 0, e = len;
+    if (lead)
+        while (b < e && space(s[b])) ++b;
+    if (trail)
+        while (e > b && space(s[e - 1])) --e;
+    char* r = alloc_text(len);
+    if (!r) return nullptr;
+    std::memcpy(r, s + b, e - b);
+    r[e - b] = '\0';
+    return r;
+}
+
+// Membership of every byte in set, as findchar answers it.
+struct ByteSet {
+    bool in[256] = {};
+    explicit ByteSet(const char* set) {
+        for (auto* p = reinterpret_cast<const unsigned char*>(set); *p; ++p) in[*p] = true;
+    }
+};
+
+char* filter(const char* s, const char* set, bool keep) {
+    const ByteSet members(set);
+    const std::size_t len = std::strlen(s);
+    char* r = alloc_text(len);
+    if (!r) return nullptr;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < len; ++i)
+        if (members.in[static_cast<unsigned char>(s[i])] == keep) r[n++] = s[i];
+    r[n] = '\0';
+    return r;
+}
+
+}  // namespace
+
+// -1 when c is one of the bytes of set, else 0; the NUL byte is never found.
+UDF_EXPORT int findchar(char c, const char* set) {
+    if (c == '\0' || set == nullptr) return 0;
+    return std::strchr(set, c) ? -1 : 0;
+}
+
+UDF_EXPORT char* padright(const char* s, const char* fill, const ISC_LONG* width) {
+    if (udf::any_null(s, fill, width)) return nullptr;
+    return pad(s, fill, *width, Side::Right);
+}
+
+UDF_EXPORT char* r_padright(const char* s, const ISC_LONG* width, const char* fill) {
+    if (udf::any_null(s, width, fill)) return nullptr;
+    return pad(s, fill, *width, Side::Right);
+}
+
+UDF_EXPORT char* padleft(const char* s, const char* fill, const ISC_LONG* width) {
+    if (udf::any_null(s, fill, width)) return nullptr;
+    return pad(s, fill, *width, Side::Left);
+}
+
+UDF_EXPORT char* r_padleft(const char* s, const ISC_LONG* width, const char* fill) {
+    if (udf::any_null(s, width, fill)) return nullptr;
+    return pad(s, fill, *width, Side::Left);
+}
+
+UDF_EXPORT char* padcenter(const char* s, const char* fill, const ISC_LONG* width) {
+    if (udf::any_null(s, fill, width)) return nullptr;
+    return pad(s, fill, *width, Side::Center);
+}
+
+UDF_EXPORT char* ltrim(const char* s) {
+    if (udf::any_null(s)) return nullptr;
+    return trim(s, true, false);
+}
+
+UDF_EXPORT char* rtrim(const char* s) {
+    if (udf::any_null(s)) return nullptr;
+    return trim(s, false, true);
+}
+
+UDF_EXPORT char* lrtrim(const char* s) {
+    if (udf::any_null(s)) return nullptr;
+    return trim(s, true, true);
+}
+
+// Every run of c[0] reduced to one byte. An SQL NULL or empty c: s unchanged.
+UDF_EXPORT char* repeattrim(const char* s, const char* c) {
+    if (udf::any_null(s)) return nullptr;
+    const std::size_t len = std::strlen(s);
+    if (c == nullptr || c[0] == '\0') return copy_text(s, len);
+    char* r = alloc_text(len);
+    if (!r) return nullptr;
+    const char x = c[0];
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < len; ++i)
+        if (s[i] != x || n == 0 || r[n - 1] != x) r[n++] = s[i];
+    r[n] = '\0';
+    return r;
+}
+
+UDF_EXPORT char* stripstring(const char* s, const char* set) {
+    if (udf::any_null(s, set)) return nullptr;
+    return filter(s, set, false);
+}
+
+UDF_EXPORT char* stripstringhold(const char* s, const char* set) {
+    if (udf::any_null(s, set)) return nullptr;
+    return filter(s, set, true);
+}
+
+UDF_EXPORT char* digits(const char* s) {
+    if (udf::any_null(s)) return nullptr;
+    return filter(s, "0123456789", true);
+}
+
+// s without the byte at 0-based position i; a position outside s removes the
+// last byte. The empty string gives NULL.
+UDF_EXPORT char* strrm(const char* s, const ISC_LONG* i) {
+    if (udf::any_null(s, i)) return nullptr;
+    const std::size_t len = std::strlen(s);
+    if (len == 0) return nullptr;
+    auto* r = static_cast<char*>(udf::result_alloc(len));
+    if (!r) return nullptr;
+    if (*i >= 0 && static_cast<std::size_t>(*i) < len) {
+        const auto k = static_cast<std::size_t>(*i);
+        std::memcpy(r, s, k);
+        std::memcpy(r + k, s + k + 1, len - k - 1);
+    } else {
+        std::memcpy(r, s, len - 1);
+    }
+    r[len - 1] = '\0';
+    return r;
+}
+
+namespace {
+constexpr int kMaxResult = static_cast<int>(udf::kMaxCString);
+}
+
+UDF_REGISTER(Udflib, UDF_FUNCS(
+    {"padright", ret_cstring(kMaxResult), {cstring(), cstring(), integer()}},
+    {"r_padright", ret_cstring(kMaxResult), {cstring(), integer(), cstring()}},
+    {"padleft", ret_cstring(kMaxResult), {cstring(), cstring(), integer()}},
+    {"r_padleft", ret_cstring(kMaxResult), {cstring(), integer(), cstring()}},
+    {"padcenter", ret_cstring(kMaxResult), {cstring(), cstring(), integer()}},
+    {"ltrim", ret_cstring(), {cstring()}},
+    {"rtrim", ret_cstring(), {cstring()}},
+    {"lrtrim", ret_cstring(), {cstring()}},
+    {"repeattrim", ret_cstring(), {cstring(), cstring()}, nullptr, /*null_is_value=*/true},
+    {"stripstring", ret_cstring(), {cstring(), cstring()}},
+    {"stripstringhold", ret_cstring(), {cstring(), cstring()}},
+    {"digits", ret_cstring(), {cstring()}},
+    {"strrm", ret_cstring(), {cstring(), integer()}}),
+  "findchar")

@@ -1,0 +1,187 @@
+// Substrings by position, positions of a pattern, repetition, length, strings
+// of one special character, and r_c (the argument handed back).
+//
+// Single-byte text: a character is one byte; positions are 0-based except in
+// mid1 and strpos. Every SQL NULL argument gives a NULL result.
+//
+// Bad input is clamped, never reported: a negative count or start gives the
+// empty string, a count beyond the end gives the rest of the string. A result
+// is only as large as the text it holds, so a huge count costs nothing; a
+// repetition whose result would be longer than any CSTRING (udf::kMaxCString)
+// gives a NULL result.
+#include <cstdint>
+#include <cstring>
+
+#include "udf/frame.h"
+#include "udf/registry.h"
+
+namespace {
+
+char* result_text(const char* p, std::size_t n) {
+    auto* r = static_cast<char*>(udf::result_alloc(n + 1));
+    if (!r) return nullptr;
+    if (n) std::memcpy(r, p, n);
+    r[n] = '\0';
+    return r;
+}
+
+// Up to count bytes of s from 0-based position start; 64-bit so that mid1's
+// start - 1 cannot overflow. Reads no further into s than the result needs.
+char* substring(const char* s, std::int64_t start, std::int64_t count) {
+    if (count <= 0 || start < 0) return result_text(s, 0);
+    const std::size_t p = static_cast<std::size_t>(start);
+    if (strnlen(s, p) < p) return result_text(s, 0);
+    return result_text(s + p, strnlen(s + p, static_cast<std::size_t>(count)));
+}
+
+// 0-based position of the first occurrence of pattern in s, or -1.
+std::int64_t position(const char* pattern, const char* s) {
+    const char* f = std::strstr(s, pattern);
+    return f ? f - s : -1;
+}
+
+ISC_LONG* position_result(std::int64_t pos) { return udf::result_value(static_cast<ISC_LONG>(pos)); }
+
+// n copies of the len bytes at p; NULL when the result would exceed a CSTRING.
+char* repeat(const char* p, std::size_t len, ISC_LONG n) {
+    if (n <= 0 || len == 0) return result_text(p, 0);
+    const auto count = static_cast<std::uint64_t>(n);
+    if (len > udf::kMaxCString || count > udf::kMaxCString / len) return nullptr;
+    const std::size_t total = len * count;
+    auto* r = static_cast<char*>(udf::result_alloc(total + 1));
+    if (!r) return nullptr;
+    if (len == 1) {
+        std::memset(r, p[0], total);
+    } else {
+        // One copy, then double what is written: the period stays len.
+        std::memcpy(r, p, len);
+        std::size_t done = len;
+        while (done < total) {
+            const std::size_t k = done < total - done ? done : total - done;
+            std::memcpy(r + done, r, k);
+            done += k;
+        }
+    }
+    r[total] = '\0';
+    return r;
+}
+
+char* single(char c) { return result_text(&c, c ? 1 : 0); }
+
+// Declared length of results that a count drives: the longest CSTRING.
+constexpr int kMaxResult = static_cast<int>(udf::kMaxCString);
+
+}  // namespace
+
+UDF_EXPORT char* mid(const char* s, const ISC_LONG* start, const ISC_LONG* count) {
+    if (udf::any_null(s, start, count)) return nullptr;
+    return substring(s, *start, *count);
+}
+
+UDF_EXPORT char* strcopy(const char* s, const ISC_LONG* start, const ISC_LONG* count) {
+    if (udf::any_null(s, start, count)) return nullptr;
+    return substring(s, *start, *count);
+}
+
+UDF_EXPORT char* mid1(const char* s, const ISC_LONG* start, const ISC_LONG* count) {
+    if (udf::any_null(s, start, count)) return nullptr;
+    return substring(s, std::int64_t{*start} - 1, *count);
+}
+
+UDF_EXPORT char* left(const char* s, const ISC_LONG* n) {
+    if (udf::any_null(s, n)) return nullptr;
+    return result_text(s, *n > 0 ? strnlen(s, static_cast<std::size_t>(*n)) : 0);
+}
+
+UDF_EXPORT char* right(const char* s, const ISC_LONG* n) {
+    if (udf::any_null(s, n)) return nullptr;
+    const std::size_t len = std::strlen(s);
+    const std::size_t m = *n > 0 ? static_cast<std::size_t>(*n) : 0;
+    return m < len ? result_text(s + len - m, m) : result_text(s, len);
+}
+
+UDF_EXPORT ISC_LONG* strpos(const char* pattern, const char* s) {
+    if (udf::any_null(pattern, s)) return nullptr;
+    return position_result(position(pattern, s) + 1);
+}
+
+UDF_EXPORT ISC_LONG* strsub(const char* pattern, const char* s) {
+    if (udf::any_null(pattern, s)) return nullptr;
+    return position_result(position(pattern, s));
+}
+
+UDF_EXPORT ISC_LONG* strsubnull(const char* pattern, const char* s) {
+    if (udf::any_null(pattern, s)) return nullptr;
+    const std::int64_t p = position(pattern, s);
+    return p < 0 ? nullptr : position_result(p);
+}
+
+UDF_EXPORT ISC_LONG* substr(const char* s, const char* pattern) {
+    if (udf::any_null(s, pattern)) return nullptr;
+    return position_result(position(pattern, s));
+}
+
+UDF_EXPORT ISC_LONG* substrnull(const char* s, const char* pattern) {
+    if (udf::any_null(s, pattern)) return nullptr;
+    const std::int64_t p = position(pattern, s);
+    return p < 0 ? nullptr : position_result(p);
+}
+
+UDF_EXPORT char* strrepeat(const char* s, const ISC_LONG* n) {
+    if (udf::any_null(s, n)) return nullptr;
+    return repeat(s, std::strlen(s), *n);
+}
+
+UDF_EXPORT char* strofchar(const char* s, const ISC_LONG* n) {
+    if (udf::any_null(s, n)) return nullptr;
+    return repeat(s, s[0] ? 1 : 0, *n);
+}
+
+UDF_EXPORT char* space(const ISC_LONG* n) {
+    if (udf::any_null(n)) return nullptr;
+    return repeat(" ", 1, *n);
+}
+
+UDF_EXPORT ISC_LONG* stringlength(const char* s) {
+    if (udf::any_null(s)) return nullptr;
+    return udf::result_value(static_cast<ISC_LONG>(std::strlen(s)));
+}
+
+UDF_EXPORT char* sqm() { return single('\''); }
+UDF_EXPORT char* dqm() { return single('"'); }
+UDF_EXPORT char* nbsp() { return single('\xA0'); }
+UDF_EXPORT char* tab() { return single('\t'); }
+UDF_EXPORT char* lf() { return single('\n'); }
+UDF_EXPORT char* crlf() { return result_text("\r\n", 2); }
+
+UDF_EXPORT char* character(const ISC_LONG* n) {
+    if (udf::any_null(n)) return nullptr;
+    return single(static_cast<char>(static_cast<std::uint32_t>(*n) & 0xFFu));
+}
+
+// The argument itself, not copied: declared without FREE_IT.
+UDF_EXPORT char* r_c(char* a) { return a; }
+
+UDF_REGISTER(Udflib, UDF_FUNCS(
+    {"mid", ret_cstring(), {cstring(), integer(), integer()}},
+    {"strcopy", ret_cstring(), {cstring(), integer(), integer()}},
+    {"mid1", ret_cstring(), {cstring(), integer(), integer()}},
+    {"left", ret_cstring(), {cstring(), integer()}},
+    {"right", ret_cstring(), {cstring(), integer()}},
+    {"strpos", ret(Type::Integer), {cstring(), cstring()}},
+    {"strsub", ret(Type::Integer), {cstring(), cstring()}},
+    {"strsubnull", ret(Type::Integer), {cstring(), cstring()}},
+    {"substr", ret(Type::Integer), {cstring(), cstring()}},
+    {"substrnull", ret(Type::Integer), {cstring(), cstring()}},
+    {"strrepeat", ret_cstring(kMaxResult), {cstring(), integer()}},
+    {"strofchar", ret_cstring(kMaxResult), {cstring(), integer()}},
+    {"space", ret_cstring(kMaxResult), {integer()}},
+    {"stringlength", ret(Type::Integer), {cstring()}},
+    {"sqm", ret_cstring(1), {}},
+    {"dqm", ret_cstring(1), {}},
+    {"nbsp", ret_cstring(1), {}},
+    {"tab", ret_cstring(1), {}},
+    {"lf", ret_cstring(1), {}},
+    {"crlf", ret_cstring(2), {}},
+    {"character", ret_cstring(1), {integer()}, "65"},
+    {"r_c", ret_argument(cstring(kText, Charset::None)), {cstring(kText, Charset::None)}}))
