@@ -1,0 +1,142 @@
+// NULL replacement, aif, the constants and the version text, through the C
+// entry points.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "udf/frame.h"
+
+extern "C" {
+double* dnvl(const double*, const double*);
+ISC_LONG* invl(const ISC_LONG*, const ISC_LONG*);
+char* snvl(const char*, const char*);
+double* dnvl2(const char*, const double*, const double*);
+ISC_LONG* invl2(const char*, const ISC_LONG*, const ISC_LONG*);
+char* snvl2(const char*, const char*, const char*);
+char* aif(const char*, const char*, const char*, const char*, const char*);
+double pi();
+double euler();
+ISC_LONG c();
+double g();
+double k();
+char* version();
+}
+
+namespace {
+
+template <class T>
+T take(T* r) {
+    EXPECT_NE(r, nullptr);
+    if (!r) return T{};
+    T v = *r;
+    std::free(r);
+    return v;
+}
+
+std::optional<std::string> text(char* r) {
+    if (!r) return std::nullopt;
+    std::string s = r;
+    std::free(r);
+    return s;
+}
+
+TEST(Nvl, FirstPresentValueElseZero) {
+    const double a = 1.5, b = -2.25;
+    EXPECT_EQ(take(dnvl(&a, &b)), 1.5);
+    EXPECT_EQ(take(dnvl(nullptr, &b)), -2.25);
+    EXPECT_EQ(take(dnvl(&a, nullptr)), 1.5);
+    EXPECT_EQ(take(dnvl(nullptr, nullptr)), 0.0);
+    const ISC_LONG x = 7, y = 5;
+    EXPECT_EQ(take(invl(&x, &y)), 7);
+    EXPECT_EQ(take(invl(nullptr, &y)), 5);
+    EXPECT_EQ(take(invl(nullptr, nullptr)), 0);
+    EXPECT_EQ(text(snvl("a", "b")), "a");
+    EXPECT_EQ(text(snvl(nullptr, "b")), "b");
+    EXPECT_EQ(text(snvl("", "b")), "");
+    EXPECT_EQ(text(snvl(nullptr, nullptr)), "");
+}
+
+// The 2-forms choose by x alone: a missing chosen value is 0, not the other one.
+TEST(Nvl2, ChoosesByFirstArgument) {
+    const double a = 1.5, b = 2.5;
+    EXPECT_EQ(take(dnvl2("x", &a, &b)), 1.5);
+    EXPECT_EQ(take(dnvl2("", &a, &b)), 1.5);
+    EXPECT_EQ(take(dnvl2(nullptr, &a, &b)), 2.5);
+    EXPECT_EQ(take(dnvl2("x", nullptr, &b)), 0.0);
+    EXPECT_EQ(take(dnvl2(nullptr, &a, nullptr)), 0.0);
+    const ISC_LONG i = 10, j = 20;
+    EXPECT_EQ(take(invl2("x", &i, &j)), 10);
+    EXPECT_EQ(take(invl2(nullptr, &i, &j)), 20);
+    EXPECT_EQ(take(invl2("x", nullptr, &j)), 0);
+    EXPECT_EQ(take(invl2(nullptr, &i, nullptr)), 0);
+    EXPECT_EQ(text(snvl2("x", "y", "n")), "y");
+    EXPECT_EQ(text(snvl2(nullptr, "y", "n")), "n");
+    EXPECT_EQ(text(snvl2("x", nullptr, "n")), "");
+    EXPECT_EQ(text(snvl2(nullptr, "y", nullptr)), "");
+}
+
+struct AifCase {
+    const char* a, *op, *b;
+    bool then;
+};
+
+TEST(Aif, ComparesUnderTheOperator) {
+    const AifCase cases[] = {
+        {"10", "n>", "9", true},          {"10", ">", "9", false},  // texts: "1" sorts before "9"
+        {"10", "=", "10.0", false},       {"10", "n=", "10.0", true},
+        {"0.1", "n=", "0.100000001", true},  // equal in single precision
+        {"0.1", "n=", "0.1000001", false},
+        {"nan", "n<>", "nan", true},      {"nan", "n=", "nan", false},
+        {"nan", "n<", "1", false},        {"nan", "n>=", "nan", false},
+        {"abc", "n<", "1", true},          // no number reads as 0
+        {"abc", "n=", "xyz", true},       {" 5x", "n=", "5", true},  // leading blanks, longest prefix
+        {"1", "n<=", "1", true},          {"2", "n>=", "1", true},  {"1", "n>", "1", false},
+        {"1e3", "n=", "1000", true},      {"-1", "n<", "0", true},
+        {"abc", "=", "abc", true},        {"abc", "<>", "abd", true}, {"abc", "<", "abd", true},
+        {"abd", ">", "abc", true},        {"abc", "<=", "abc", true}, {"abc", ">=", "abd", false},
+        {"\xE9", ">", "z", true},          // bytes compare unsigned
+        {"", "<", "a", true},
+        {"a", "!=", "b", false},          {"a", " =", "a", false},  {"a", "==", "a", false},
+        {"1", "n", "1", false},           {"1", "n==", "1", false}, {"1", "", "1", false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.op + " " + c.b);
+        EXPECT_EQ(text(aif(c.a, c.op, c.b, "yes", "no")), c.then ? "yes" : "no");
+    }
+}
+
+TEST(Aif, ResultHoldsTheLongerTextAndNullsGiveNull) {
+    char* r = aif("a", "=", "b", "a much longer then text", "no");
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r, "no");
+    EXPECT_GE(malloc_usable_size(r), 24u);
+    std::free(r);
+    const char* args[5] = {"1", "=", "1", "t", "e"};
+    for (int i = 0; i < 5; ++i) {
+        const char* a[5] = {args[0], args[1], args[2], args[3], args[4]};
+        a[i] = nullptr;
+        EXPECT_EQ(aif(a[0], a[1], a[2], a[3], a[4]), nullptr) << i;
+    }
+}
+
+TEST(Constants, ExactValues) {
+    EXPECT_EQ(pi(), M_PI);
+    EXPECT_EQ(euler(), M_E);
+    EXPECT_EQ(c(), 299792458);
+    EXPECT_EQ(g(), 9.80665);
+    EXPECT_EQ(k(), -273.15);
+}
+
+TEST(Version, TextInA255ByteBuffer) {
+    char* r = version();
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r, "velko 20090925");
+    EXPECT_GE(malloc_usable_size(r), 255u);
+    std::free(r);
+}
+
+}  // namespace
