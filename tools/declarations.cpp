@@ -35,6 +35,27 @@ const char* const kReserved[] = {
     "variable", "varying", "view", "when", "where", "while", "with", "year",
 };
 
+// Firebird 3 non-reserved keywords: they can be declared as function names
+// but not called unquoted ("Token unknown"), so they are renamed as well.
+const char* const kNonReserved[] = {
+    "absolute", "accent", "acosh", "action", "active", "after", "always", "asc", "ascending", "asinh",
+    "atanh", "auto", "autonomous", "backup", "before", "block", "body", "break", "caller", "cascade",
+    "collation", "comment", "committed", "common", "computed", "conditional", "containing", "continue",
+    "data", "database", "ddl", "decrypt", "desc", "descending", "descriptor", "difference", "do", "domain",
+    "encrypt", "engine", "entry_point", "exception", "exit", "file", "first", "firstname", "free_it",
+    "generated", "generator", "granted", "identity", "ignore", "inactive", "increment", "input_type",
+    "isolation", "key", "last", "lastname", "leave", "length", "level", "limbo", "localtime",
+    "localtimestamp", "lock", "manual", "mapping", "matched", "matching", "middlename", "millisecond",
+    "module_name", "name", "names", "next", "nulls", "option", "os_name", "output_type", "overflow",
+    "package", "pad", "page", "page_size", "pages", "partition", "password", "placing", "plugin",
+    "preserve", "prior", "privileges", "protected", "read", "relative", "requests", "reserv", "reserving",
+    "restart", "restrict", "retain", "returning", "role", "scalar_array", "schema", "segment", "sequence",
+    "serverwide", "shadow", "shared", "singular", "size", "skip", "snapshot", "sort", "source", "space",
+    "stability", "starting", "starts", "statement", "statistics", "sub_type", "suspend", "tags",
+    "temporary", "timeout", "transaction", "trusted", "two_phase", "type", "uncommitted", "undo", "usage",
+    "wait", "week", "weekday", "work", "write", "yearday",
+};
+
 // Firebird 3 built-in functions: a UDF of the same name would shadow them for
 // every query of the database.
 const char* const kBuiltins[] = {
@@ -107,6 +128,7 @@ std::string sample(const reg::Arg& a) {
 
 bool needs_rename(const char* entry) {
     return in_list(std::begin(kReserved), std::end(kReserved), entry) ||
+           in_list(std::begin(kNonReserved), std::end(kNonReserved), entry) ||
            in_list(std::begin(kBuiltins), std::end(kBuiltins), entry);
 }
 

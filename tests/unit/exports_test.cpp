@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Libraries, Exports, ::testing::Values(Module::Udflib, M
                          [](const auto& i) { return std::string(udf::decl::module_name(i.param)); });
 
 TEST(Declarations, ReservedAndBuiltinNamesAreRenamed) {
-    for (const char* n : {"left", "right", "character", "year", "reverse", "pi", "upper"})
+    for (const char* n : {"left", "right", "character", "year", "reverse", "pi", "upper", "space", "week"})
         EXPECT_EQ(udf::decl::sql_name(n), std::string("udf_") + n);
     for (const char* n : {"mid", "padleft", "version"}) EXPECT_EQ(udf::decl::sql_name(n), n);
 }
