@@ -77,10 +77,20 @@ char* pad(const char* s, const char* fill, ISC_LONG width, Side side) {
     return r;
 }
 
-bool space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+// isspace() of the process locale. glibc's classification table is read once
+// per call instead of through a function call per byte.
+struct WhiteSpace {
+#ifdef __GLIBC__
+    const unsigned short* table = *__ctype_b_loc();
+    bool operator()(char c) const { return (table[static_cast<unsigned char>(c)] & _ISspace) != 0; }
+#else
+    bool operator()(char c) const { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+#endif
+};
 
 char* trim(const char* s, bool lead, bool trail) {
     const std::size_t len = std::strlen(s);
+    const WhiteSpace space;
     std::size_t b = 0, e = len;
     if (lead)
         while (b < e && space(s[b])) ++b;
@@ -168,11 +178,21 @@ UDF_EXPORT char* repeattrim(const char* s, const char* c) {
     if (c == nullptr || c[0] == '\0') return copy_text(s, len);
     char* r = alloc_text(len);
     if (!r) return nullptr;
+    // Copy up to and including each x (found with memchr), then skip the run.
     const char x = c[0];
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < len; ++i)
-        if (s[i] != x || n == 0 || r[n - 1] != x) r[n++] = s[i];
-    r[n] = '\0';
+    const char* p = s;
+    const char* const end = s + len;
+    char* o = r;
+    while (p < end) {
+        const auto* q = static_cast<const char*>(std::memchr(p, x, static_cast<std::size_t>(end - p)));
+        const char* stop = q ? q + 1 : end;
+        std::memcpy(o, p, static_cast<std::size_t>(stop - p));
+        o += stop - p;
+        p = stop;
+        if (q)
+            while (p < end && *p == x) ++p;
+    }
+    *o = '\0';
     return r;
 }
 
