@@ -62,6 +62,8 @@ private:
 };
 
 // A text cut into segments of at most n bytes (an empty text gives no segment).
+using Segs = std::vector<std::string>;
+
 std::vector<std::string> split(const std::string& text, std::size_t n);
 
 // n bytes of a repeating pattern that contains NUL bytes and every byte value.
