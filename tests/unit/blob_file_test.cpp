@@ -239,7 +239,9 @@ TEST(FileudfLibrary, LinksOnlyIbUtilAndLibc) {
         if (!open) continue;
         const char* b = std::strchr(open, '[');
         const char* e = b ? std::strchr(b, ']') : nullptr;
-        if (b && e) needed.emplace(b + 1, e);
+        // A sanitizer build adds its runtimes; they are not the library's own needs.
+        if (b && e && std::strncmp(b + 1, "libasan", 7) && std::strncmp(b + 1, "libubsan", 8))
+            needed.emplace(b + 1, e);
     }
     ASSERT_EQ(pclose(p), 0);
     EXPECT_EQ(needed, (std::set<std::string>{"libib_util.so", "libc.so.6"}));
