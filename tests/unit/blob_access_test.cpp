@@ -99,6 +99,20 @@ TEST(BlobAsPChar, ReadsTheWholeTextWithoutTrailingWhiteSpace) {
     }
 }
 
+// The engine would wrap the length of a CSTRING result of 65,536 bytes or more
+// to 16 bits; a text longer than the longest CSTRING is cut one byte beyond
+// it, which the engine answers with its truncation error.
+TEST(BlobAsPChar, OverlongTextStaysOverlongForTheEngine) {
+    for (std::size_t n : {32767u, 32768u, 65536u, 70'000u, 200'000u}) {
+        FakeBlob b({kBig.substr(0, n)});
+        char* s = blobaspchar(b.get());
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(std::strlen(s), std::min<std::size_t>(n, 32768)) << n;
+        EXPECT_EQ(std::string(s, 100), kBig.substr(0, 100));
+        std::free(s);
+    }
+}
+
 TEST(BlobAsPChar, BufferKeepsTheRemovedWhiteSpaceThenZeros) {
     std::string buf;
     EXPECT_EQ(read_text({Segs{"abc  \t"}}, 0, &buf), "abc");
