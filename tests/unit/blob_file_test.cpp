@@ -75,14 +75,14 @@ TEST_F(BlobFile, RoundTripsFilesByteForByte) {
         write_file(path("in"), bytes);
         FakeBlob loaded;
         EXPECT_EQ(blob_load(path("in").c_str(), loaded.get()), loaded.get());
-        ASSERT_EQ(loaded.written(), bytes);
+        ASSERT_TRUE(loaded.written() == bytes);
         ASSERT_EQ(loaded.put.size(), size / 4096 + 1);
         for (std::size_t i = 0; i + 1 < loaded.put.size(); ++i) ASSERT_EQ(loaded.put[i].size(), 4096u);
         EXPECT_EQ(loaded.put.back().size(), size % 4096);
 
         FakeBlob blob(loaded.put);
         EXPECT_EQ(save(path("out").c_str(), blob), static_cast<long>(size));
-        EXPECT_EQ(read_file(path("out")), bytes);
+        EXPECT_TRUE(read_file(path("out")) == bytes);
     }
 }
 
@@ -108,7 +108,7 @@ TEST_F(BlobFile, SaveWritesWhatTheBlobDelivers) {
         if (c.max_segment >= 0) b.rec.blob_max_segment = c.max_segment;
         b.stop_after = c.stop_after;
         EXPECT_EQ(save(path("out").c_str(), b), static_cast<long>(c.want.size()));
-        EXPECT_EQ(read_file(path("out")), c.want);
+        EXPECT_TRUE(read_file(path("out")) == c.want) << c.want.size();
         for (unsigned s : b.get_sizes) EXPECT_GT(s, 0u);
     }
 }
