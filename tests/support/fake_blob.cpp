@@ -1,7 +1,13 @@
 #include "support/fake_blob.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace fake {
 
@@ -28,6 +34,7 @@ std::string FakeBlob::written() const {
 
 short FakeBlob::get_segment(void* h, ISC_UCHAR* buf, ISC_USHORT size, ISC_USHORT* len) {
     auto* b = static_cast<FakeBlob*>(h);
+    if (b->on_call) b->on_call();
     const long call = b->get_calls++;
     b->get_sizes.push_back(size);
     *len = 0;
@@ -55,7 +62,13 @@ short FakeBlob::get_segment(void* h, ISC_UCHAR* buf, ISC_USHORT size, ISC_USHORT
 }
 
 void FakeBlob::put_segment(void* h, const ISC_UCHAR* buf, ISC_USHORT len) {
-    static_cast<FakeBlob*>(h)->put.emplace_back(reinterpret_cast<const char*>(buf), len);
+    auto* b = static_cast<FakeBlob*>(h);
+    if (b->on_call) b->on_call();
+    const std::string seg(reinterpret_cast<const char*>(buf), len);
+    ++b->put_calls;
+    b->put_bytes += len;
+    b->put_hash = hash(seg, b->put_hash);
+    if (b->keep) b->put.push_back(seg);
 }
 
 ISC_LONG FakeBlob::lseek(void* h, ISC_USHORT, ISC_LONG) {
@@ -67,6 +80,20 @@ std::vector<std::string> split(const std::string& text, std::size_t n) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < text.size(); i += n) out.push_back(text.substr(i, n));
     return out;
+}
+
+std::uint64_t hash(const std::string& bytes, std::uint64_t h) {
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+std::size_t heap_in_use() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#endif
 }
 
 std::string pattern_bytes(std::size_t n) {

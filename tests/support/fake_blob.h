@@ -16,6 +16,8 @@
 #include <ibase.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,11 +38,17 @@ public:
 
     // blob_get_segment answers 0 from this call on (counted from 0); -1 never.
     long stop_after = -1;
+    // false: written segments are only counted and hashed, not kept.
+    bool keep = true;
+    // Called on every blob_get_segment and blob_put_segment call.
+    std::function<void()> on_call;
 
     // ---- what the library did ----
     std::vector<std::string> put;          // segments written, in order
     std::vector<unsigned> get_sizes;       // buffer sizes passed to blob_get_segment
     long get_calls = 0;
+    std::size_t put_calls = 0, put_bytes = 0;
+    std::uint64_t put_hash = kHashStart;  // hash() of everything written
     bool lseek_called = false;
     // blob_get_segment was called so often without an end that the library
     // would have looped for ever; the fake ended it by answering 0.
@@ -50,6 +58,7 @@ public:
     std::string written() const;
 
     static constexpr long kRunawayCalls = 1'000'000;
+    static constexpr std::uint64_t kHashStart = 1469598103934665603ull;
 
 private:
     static short get_segment(void* h, ISC_UCHAR* buf, ISC_USHORT size, ISC_USHORT* len);
@@ -65,6 +74,22 @@ private:
 using Segs = std::vector<std::string>;
 
 std::vector<std::string> split(const std::string& text, std::size_t n);
+
+// FNV-1a of the bytes, continuing from h.
+std::uint64_t hash(const std::string& bytes, std::uint64_t h = FakeBlob::kHashStart);
+
+// Bytes of heap the process holds now (the sanitizer's count under ASan).
+std::size_t heap_in_use();
+
+// The largest growth of the heap over what it held at construction, sampled
+// at each call: hand it to on_call of the BLOBs a function works on.
+struct HeapWatch {
+    std::size_t base = heap_in_use(), peak = 0;
+    void operator()() {
+        const std::size_t now = heap_in_use();
+        if (now > base && now - base > peak) peak = now - base;
+    }
+};
 
 // n bytes of a repeating pattern that contains NUL bytes and every byte value.
 std::string pattern_bytes(std::size_t n);

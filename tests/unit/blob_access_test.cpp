@@ -207,14 +207,23 @@ TEST(BlobCat, ConcatenatesWithSeparator) {
     }
 }
 
-TEST(BlobCat, MovesTenMegabytesInSegmentSizedReads) {
+// Ten megabytes pass through one scratch buffer of one segment.
+TEST(BlobCat, MovesTenMegabytesThroughOneSegmentBuffer) {
     const std::string big = fake::pattern_bytes(10'000'000);
     FakeBlob a(fake::split(big, 65535)), b(fake::split(big.substr(0, 4097), 4096)), out;
+    out.keep = false;
+    a.get_sizes.reserve(1000);
+    b.get_sizes.reserve(10);
+    fake::HeapWatch heap;
+    a.on_call = b.on_call = out.on_call = [&] { heap(); };
     blobcat(a.get(), b.get(), out.get());
-    EXPECT_TRUE(out.written() == big + "\r\n" + big.substr(0, 4097));
-    EXPECT_EQ(out.put.size(), fake::split(big, 65535).size() + 1 + 2);
+    EXPECT_EQ(out.put_bytes, big.size() + 2 + 4097);
+    EXPECT_EQ(out.put_hash, fake::hash(big + "\r\n" + big.substr(0, 4097)));
+    EXPECT_EQ(out.put_calls, fake::split(big, 65535).size() + 1 + 2);
     for (unsigned s : a.get_sizes) EXPECT_EQ(s, 65535u);
     for (unsigned s : b.get_sizes) EXPECT_EQ(s, 4096u);
+    EXPECT_GE(heap.peak, 65535u);  // the watch sees the scratch buffer
+    EXPECT_LE(heap.peak, 65535u + 4096);
 }
 
 TEST(BlobCatStr, BlobSeparatorAndTrimmedText) {

@@ -86,6 +86,30 @@ TEST_F(BlobFile, RoundTripsFilesByteForByte) {
     }
 }
 
+// Ten megabytes each way: blob_save holds one segment buffer, blob_load only
+// its 4,096 bytes on the stack.
+TEST_F(BlobFile, MovesTenMegabytesInSegmentSizedMemory) {
+    const std::string big = fake::pattern_bytes(10'000'000);
+    {
+        FakeBlob b(fake::split(big, 65535));
+        b.get_sizes.reserve(1000);
+        fake::HeapWatch heap;
+        b.on_call = [&] { heap(); };
+        EXPECT_EQ(save(path("big").c_str(), b), 10'000'000);
+        EXPECT_GE(heap.peak, 65535u);
+        EXPECT_LE(heap.peak, 65535u + 4096);
+    }
+    EXPECT_TRUE(read_file(path("big")) == big);
+    FakeBlob out;
+    out.keep = false;
+    fake::HeapWatch heap;
+    out.on_call = [&] { heap(); };
+    blob_load(path("big").c_str(), out.get());
+    EXPECT_EQ(out.put_bytes, big.size());
+    EXPECT_EQ(out.put_hash, fake::hash(big));
+    EXPECT_LE(heap.peak, 4096u);
+}
+
 TEST_F(BlobFile, SaveWritesWhatTheBlobDelivers) {
     const std::string big = fake::pattern_bytes(150'000);
     const struct {
