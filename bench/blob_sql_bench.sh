@@ -15,8 +15,9 @@
 #                 (a text above 32,767 bytes is the engine's truncation error)
 #   cp (ref)      cp <file> <file2>, N times, timed by the shell
 #
-# R rounds (default 5); figures are medians in MB/s (10^6 bytes) and the ratio
-# to cp. The operating system's page cache holds the file throughout.
+# R rounds (default 5); figures are medians in MB/s (10^6 bytes) and the ratios
+# to cp and to the engine's own BLOB copy. The operating system's page cache
+# holds the file throughout.
 #
 # Usage: bench/blob_sql_bench.sh [-B build] [-n times] [-r rounds]
 set -euo pipefail
@@ -89,8 +90,10 @@ done
 
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 ref=$(median <<<"${mbs[cp]}")
-printf '%-12s %10s %10s   (%d rounds, medians)\n' operation "MB/s" "ratio cp" "$rounds"
+eng=$(median <<<"${mbs[concat]}")
+printf '%-12s %10s %10s %12s   (%d rounds, medians)\n' operation "MB/s" "ratio cp" "ratio concat" "$rounds"
 for op in "${ops[@]}"; do
     m=$(median <<<"${mbs[$op]}")
-    printf '%-12s %10.1f %10.2f\n' "$op" "$m" "$(awk -v a="$m" -v b="$ref" 'BEGIN { print a / b }')"
+    printf '%-12s %10.1f %10.2f %12.2f\n' "$op" "$m" "$(awk -v a="$m" -v b="$ref" 'BEGIN { print a / b }')" \
+        "$(awk -v a="$m" -v b="$eng" 'BEGIN { print a / b }')"
 done

@@ -7,10 +7,10 @@
 //   blobcatstr(a, s)          a's bytes, "\r\n", s without trailing white space
 //   strblob(s)                s without trailing white space (NULL: an empty segment)
 //
-// The record's announced lengths are trusted only as far as they keep every
-// read inside its buffer: a BLOB that delivers more bytes than it announced is
-// cut at the announced length, one that delivers fewer reads as what it
-// delivered.
+// No read asks for more than its buffer holds, whatever the record announces:
+// a BLOB that delivers more than its blob_total_length is read no further once
+// that length has arrived (blobaspchar cuts it there exactly), one that
+// delivers less reads as what it delivered.
 #include "blob_functions/blob_access.h"
 
 #include <algorithm>
