@@ -13,15 +13,23 @@ namespace {
 
 constexpr std::uint32_t kStart[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
 
-// The auxiliary functions in forms with one operation fewer than RFC 1321's
-// and the same truth tables.
+// The auxiliary functions, with RFC 1321's truth tables, in forms that leave
+// as little work as possible after b, the newest word, is known.
 inline std::uint32_t F(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return z ^ (x & (y ^ z)); }
-inline std::uint32_t G(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (z & (x ^ y)); }
 inline std::uint32_t H(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }
 inline std::uint32_t I(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (x | ~z); }
 
 #define MD5_STEP(f, a, b, c, d, x, t, s) \
-    a += f(b, c, d) + (x) + (t);         \
+    a += (x) + (t);                      \
+    a += f(b, c, d);                     \
+    a = std::rotl(a, s) + b;
+
+// G(b, c, d) = (b & d) | (c & ~d): the two halves never share a bit, so they
+// can be added one by one, and c & ~d is ready before b.
+#define MD5_STEP_G(a, b, c, d, x, t, s) \
+    a += (x) + (t);                     \
+    a += c & ~d;                        \
+    a += b & d;                         \
     a = std::rotl(a, s) + b;
 
 // Hashes one 64-byte block. The block is first copied into the 16 message
@@ -54,22 +62,22 @@ void transform(std::uint32_t state[4], const unsigned char* block) {
     MD5_STEP(F, c, d, a, b, x[14], 0xa679438eu, 17)
     MD5_STEP(F, b, c, d, a, x[15], 0x49b40821u, 22)
 
-    MD5_STEP(G, a, b, c, d, x[1], 0xf61e2562u, 5)
-    MD5_STEP(G, d, a, b, c, x[6], 0xc040b340u, 9)
-    MD5_STEP(G, c, d, a, b, x[11], 0x265e5a51u, 14)
-    MD5_STEP(G, b, c, d, a, x[0], 0xe9b6c7aau, 20)
-    MD5_STEP(G, a, b, c, d, x[5], 0xd62f105du, 5)
-    MD5_STEP(G, d, a, b, c, x[10], 0x02441453u, 9)
-    MD5_STEP(G, c, d, a, b, x[15], 0xd8a1e681u, 14)
-    MD5_STEP(G, b, c, d, a, x[4], 0xe7d3fbc8u, 20)
-    MD5_STEP(G, a, b, c, d, x[9], 0x21e1cde6u, 5)
-    MD5_STEP(G, d, a, b, c, x[14], 0xc33707d6u, 9)
-    MD5_STEP(G, c, d, a, b, x[3], 0xf4d50d87u, 14)
-    MD5_STEP(G, b, c, d, a, x[8], 0x455a14edu, 20)
-    MD5_STEP(G, a, b, c, d, x[13], 0xa9e3e905u, 5)
-    MD5_STEP(G, d, a, b, c, x[2], 0xfcefa3f8u, 9)
-    MD5_STEP(G, c, d, a, b, x[7], 0x676f02d9u, 14)
-    MD5_STEP(G, b, c, d, a, x[12], 0x8d2a4c8au, 20)
+    MD5_STEP_G(a, b, c, d, x[1], 0xf61e2562u, 5)
+    MD5_STEP_G(d, a, b, c, x[6], 0xc040b340u, 9)
+    MD5_STEP_G(c, d, a, b, x[11], 0x265e5a51u, 14)
+    MD5_STEP_G(b, c, d, a, x[0], 0xe9b6c7aau, 20)
+    MD5_STEP_G(a, b, c, d, x[5], 0xd62f105du, 5)
+    MD5_STEP_G(d, a, b, c, x[10], 0x02441453u, 9)
+    MD5_STEP_G(c, d, a, b, x[15], 0xd8a1e681u, 14)
+    MD5_STEP_G(b, c, d, a, x[4], 0xe7d3fbc8u, 20)
+    MD5_STEP_G(a, b, c, d, x[9], 0x21e1cde6u, 5)
+    MD5_STEP_G(d, a, b, c, x[14], 0xc33707d6u, 9)
+    MD5_STEP_G(c, d, a, b, x[3], 0xf4d50d87u, 14)
+    MD5_STEP_G(b, c, d, a, x[8], 0x455a14edu, 20)
+    MD5_STEP_G(a, b, c, d, x[13], 0xa9e3e905u, 5)
+    MD5_STEP_G(d, a, b, c, x[2], 0xfcefa3f8u, 9)
+    MD5_STEP_G(c, d, a, b, x[7], 0x676f02d9u, 14)
+    MD5_STEP_G(b, c, d, a, x[12], 0x8d2a4c8au, 20)
 
     MD5_STEP(H, a, b, c, d, x[5], 0xfffa3942u, 4)
     MD5_STEP(H, d, a, b, c, x[8], 0x8771f681u, 11)
@@ -112,6 +120,7 @@ void transform(std::uint32_t state[4], const unsigned char* block) {
 }
 
 #undef MD5_STEP
+#undef MD5_STEP_G
 
 void start(md5_context* ctx) {
     std::memcpy(ctx->state, kStart, sizeof kStart);
@@ -169,6 +178,10 @@ UDF_EXPORT unsigned char* md5(const void* input, std::uint32_t len, unsigned cha
         std::memcpy(ctx.buffer + ctx.buffered, in + done, take);
         ctx.buffered += take;
         done += take;
+        // Ask for the next filling while this one is hashed: the copy would
+        // otherwise wait for memory on large inputs.
+        for (std::uint32_t ahead = 0; ahead < chunk && ahead < len - done; ahead += 64)
+            __builtin_prefetch(in + done + ahead);
         md5_update(&ctx);
     }
     md5_final(digest, &ctx);
