@@ -75,11 +75,26 @@ std::size_t keep_only(char* k, std::size_t n, const ByteSet& set) {
     return m;
 }
 
+// Every group is two ASCII capitals: a 26 x 26 table gives the group index
+// (or -1) of a pair in one look-up.
+struct GroupTable {
+    signed char at[26][26];
+};
+
+constexpr GroupTable group_table() {
+    GroupTable t{};
+    for (auto& row : t.at)
+        for (auto& v : row) v = -1;
+    for (int g = 0; g < 18; ++g) t.at[TabGruppenVon[2 * g] - 'A'][TabGruppenVon[2 * g + 1] - 'A'] = static_cast<signed char>(g);
+    return t;
+}
+
+constexpr GroupTable kGroups = group_table();
+
 // Index of the group formed by (a, b), or -1.
 int group_of(char a, char b) {
-    for (int g = 0; g < 18; ++g)
-        if (TabGruppenVon[2 * g] == a && TabGruppenVon[2 * g + 1] == b) return g;
-    return -1;
+    if (a < 'A' || a > 'Z' || b < 'A' || b > 'Z') return -1;
+    return kGroups.at[a - 'A'][b - 'A'];
 }
 
 // ---- keyup ----
