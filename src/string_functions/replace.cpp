@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr std::size_t kShortNeedle = 16;
+
 // A text to search and the pattern, possibly both folded to upper case.
 struct Search {
     const char* hay = nullptr;     // what is searched (s or its upper-case copy)
@@ -47,10 +49,24 @@ struct Search {
     }
 
     // Offset of the first match at or after pos, or hay_len when none.
+    // Short patterns: memchr for the first byte, then at most kShortNeedle
+    // bytes compared per candidate, linear and without set-up cost per call.
+    // Longer ones: memmem (two-way), linear whatever the text.
     std::size_t next(std::size_t pos) const {
         if (needle_len == 0 || pos > hay_len || hay_len - pos < needle_len) return hay_len;
-        const void* m = memmem(hay + pos, hay_len - pos, needle, needle_len);
-        return m ? static_cast<std::size_t>(static_cast<const char*>(m) - hay) : hay_len;
+        if (needle_len > kShortNeedle) {
+            const void* m = memmem(hay + pos, hay_len - pos, needle, needle_len);
+            return m ? static_cast<std::size_t>(static_cast<const char*>(m) - hay) : hay_len;
+        }
+        const char* p = hay + pos;
+        const char* const last = hay + (hay_len - needle_len);  // last possible start
+        for (;;) {
+            p = static_cast<const char*>(std::memchr(p, needle[0], static_cast<std::size_t>(last - p) + 1));
+            if (!p) return hay_len;
+            if (std::memcmp(p + 1, needle + 1, needle_len - 1) == 0) return static_cast<std::size_t>(p - hay);
+            if (p == last) return hay_len;
+            ++p;
+        }
     }
 };
 

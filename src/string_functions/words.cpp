@@ -19,8 +19,13 @@
 
 namespace {
 
-bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool is_alnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+// Character classes of the process locale, read from glibc's class table
+// (what the isspace/isalnum macros of C read) rather than one call per byte.
+struct Classes {
+    const unsigned short* table = *__ctype_b_loc();
+    bool space(char c) const { return (table[static_cast<unsigned char>(c)] & _ISspace) != 0; }
+    bool alnum(char c) const { return (table[static_cast<unsigned char>(c)] & _ISalnum) != 0; }
+};
 
 // A new result buffer holding the n bytes at p and a NUL.
 char* copy_result(const char* p, std::size_t n) {
@@ -45,12 +50,13 @@ struct DelimSet {
 // Number of maximal runs of non-white-space bytes.
 UDF_EXPORT ISC_LONG* wordcount(const char* s) {
     if (udf::any_null(s)) return nullptr;
+    const Classes cls;
     ISC_LONG n = 0;
-    bool in_word = false;
+    bool after_space = true;
     for (; *s; ++s) {
-        const bool sp = is_space(*s);
-        if (!sp && !in_word) ++n;
-        in_word = !sp;
+        const bool sp = cls.space(*s);
+        n += after_space && !sp;
+        after_space = sp;
     }
     return udf::result_value(n);
 }
@@ -141,9 +147,10 @@ namespace {
 ISC_LONG next_word_index(const char* s, ISC_LONG pos) {
     const std::size_t len = std::strlen(s);
     const std::size_t from = pos < 0 ? 0 : static_cast<std::size_t>(pos);
+    const Classes cls;
     for (std::size_t i = from; i < len; ++i) {
-        if (is_alnum(s[i])) return static_cast<ISC_LONG>(i);
-        if (i > from && s[i] == '\'' && !is_space(s[i - 1])) return static_cast<ISC_LONG>(i);
+        if (cls.alnum(s[i])) return static_cast<ISC_LONG>(i);
+        if (i > from && s[i] == '\'' && !cls.space(s[i - 1])) return static_cast<ISC_LONG>(i);
     }
     return -1;
 }
@@ -175,8 +182,9 @@ UDF_EXPORT char* linewrap(const char* s, const ISC_LONG* start, const ISC_LONG* 
     if (rest <= w) {
         n = rest;
     } else {
+        const Classes cls;
         for (std::int64_t i = b + w - 1; i > b; --i)
-            if (is_space(s[i])) {
+            if (cls.space(s[i])) {
                 n = i - b + 1;
                 break;
             }
@@ -219,7 +227,8 @@ UDF_EXPORT char* domainfromemail(const char* address) {
     if (!at) return r;
     const char* p = at + 1;
     std::size_t n = len - static_cast<std::size_t>(p - address);
-    while (n && is_space(p[n - 1])) --n;
+    const Classes cls;
+    while (n && cls.space(p[n - 1])) --n;
     std::memcpy(r, p, n);
     r[n] = '\0';
     return r;

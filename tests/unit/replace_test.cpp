@@ -170,6 +170,34 @@ TEST(Replace, ResultsFarBeyond32K) {
     EXPECT_EQ(reference(std::string(10000, 'x'), "x", "0123456789").size(), 100000u);
 }
 
+// Patterns of every length class the search treats apart (short ones by
+// first byte, long ones by memmem) in texts of near misses, matches at the
+// very start and end: replace, stringcount and the folding search agree with
+// a plain reference.
+TEST(Replace, NearMissesForEveryPatternLength) {
+    const ISC_LONG all = 1, fold = 1;
+    for (std::size_t len : {1u, 2u, 3u, 15u, 16u, 17u, 40u, 300u}) {
+        const std::string find = std::string(len - 1, 'a') + "b";
+        std::string s;
+        for (std::size_t k = 0; k < 2 * len + 3; ++k) s += std::string(k, 'a') + "b";
+        s += find;  // a match that ends the text
+        std::string want;
+        std::size_t pos = 0, m, count = 0;
+        while ((m = s.find(find, pos)) != std::string::npos) {
+            want.append(s, pos, m - pos).append("<>");
+            pos = m + find.size();
+            ++count;
+        }
+        want.append(s, pos);
+        EXPECT_EQ(take(replace(s.c_str(), find.c_str(), "<>")), want) << len;
+        EXPECT_EQ(take(stringcount(s.c_str(), find.c_str())), static_cast<ISC_LONG>(count)) << len;
+        std::string upper_find = std::string(len - 1, 'A') + "B";
+        EXPECT_EQ(take(intern_replacestring(s.c_str(), upper_find.c_str(), "<>", &all, &fold, 0)), want) << len;
+        // Only the last len bytes match when the text is the pattern's tail.
+        EXPECT_EQ(take(replace(find.c_str() + 1, find.c_str(), "<>")), find.substr(1)) << len;
+    }
+}
+
 TEST(Convertsymbols, ByteForByte) {
     struct Case {
         const char* s;
