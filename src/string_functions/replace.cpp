@@ -4,9 +4,10 @@
 // intern_excelstring.
 //
 // Bytes compare as unsigned values. Matches are found left to right and never
-// overlap. Searching uses memmem (linear in the text); the case-insensitive
-// search runs on upper-case working copies made by intern_upper's malloc
-// form, so offsets in the copy are offsets in the original.
+// overlap. Every search is linear in the text (see Search::next); the
+// case-insensitive one runs on upper-case working copies made by
+// intern_upper's malloc form (released here with free), so offsets in the
+// copy are offsets in the original.
 #include "string_functions/replace.h"
 
 #include <cstdint>
