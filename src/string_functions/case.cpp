@@ -33,6 +33,21 @@ char* shifted(const char* s, unsigned delta) {
     return r;
 }
 
+// Letters and digits of the process locale. glibc's classification table is
+// fetched once per call, as its C macros do, instead of a call per byte.
+class AlnumClass {
+public:
+#ifdef __GLIBC__
+    AlnumClass() : table_(*__ctype_b_loc()) {}
+    bool operator()(unsigned char c) const { return table_[c] & _ISalnum; }
+
+private:
+    const unsigned short* table_;
+#else
+    bool operator()(unsigned char c) const { return std::isalnum(c); }
+#endif
+};
+
 }  // namespace
 
 UDF_EXPORT char* intern_upper(const char* s, int flag) {
@@ -53,16 +68,16 @@ UDF_EXPORT char* propercase(const char* s) {
     const std::size_t n = std::strlen(s);
     auto* r = static_cast<char*>(udf::result_alloc(n + 1));
     if (!r) return nullptr;
+    const AlnumClass alnum;
+    // Mixed text makes the branches unpredictable: select through the tables.
+    const unsigned char* table[2] = {udf::str::StringLoTab, StringUpTab};
     bool word_start = true;
     for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
-        if (std::isalnum(c) || c >= 0xC0) {
-            r[i] = static_cast<char>(word_start ? StringUpTab[c] : udf::str::StringLoTab[c]);
-            word_start = false;
-        } else {
-            r[i] = static_cast<char>(c);
-            word_start = true;
-        }
+        const bool word = (c >= 0xC0) | alnum(c);
+        const unsigned char mapped = table[word_start][c];
+        r[i] = static_cast<char>(word ? mapped : c);
+        word_start = !word;
     }
     r[n] = '\0';
     return r;

@@ -70,8 +70,11 @@ constexpr ByteMap kSingle = single_map();
 // Keeps the bytes of k[0..n) that are in set, closing the gaps; the new length.
 std::size_t keep_only(char* k, std::size_t n, const ByteSet& set) {
     std::size_t m = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (set.has[static_cast<unsigned char>(k[i])]) k[m++] = k[i];
+    for (std::size_t i = 0; i < n; ++i) {  // without a branch: names mix kept and dropped bytes
+        const char c = k[i];
+        k[m] = c;
+        m += set.has[static_cast<unsigned char>(c)];
+    }
     return m;
 }
 
@@ -163,9 +166,14 @@ UDF_EXPORT char* gsoundex(const char* s) {
     }
     for (std::size_t i = 0; i < m; ++i) k[i] = static_cast<char>(kSingle.to[static_cast<unsigned char>(k[i])]);
     m = keep_only(k, m, kValid1);
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < m; ++i)
-        if (out == 0 || k[out - 1] != k[i]) k[out++] = k[i];
+    std::size_t out = m > 0;  // the first byte always stays
+    char prev = k[0];
+    for (std::size_t i = 1; i < m; ++i) {
+        const char c = k[i];
+        k[out] = c;
+        out += c != prev;
+        prev = c;
+    }
     k[out] = '\0';
     return k;
 }
