@@ -65,7 +65,7 @@ awk '
         split("scan udf_upper UPPER ib_lower", qs, " ")
         for (i = 1; i <= 4; i++) { q = qs[i]; m[q] = v[q, int((n[q] + 1) / 2)] }
         printf "median seconds per 1,000,000 rows (%d rounds)\n", n["scan"]
-        for (i = 1; i <= 4; i++) { q = qs[i]; printf "  %-10s %.3f  (function alone %.3f, %.2f us/row)\n", q, m[q], m[q] - m["scan"], (m[q] - m["scan"]) }
+        for (i = 1; i <= 4; i++) { q = qs[i]; printf "  %-10s %.3f s  (beyond the scan: %.2f us per row)\n", q, m[q], m[q] - m["scan"] }
         u = m["udf_upper"] - m["scan"]; b = m["UPPER"] - m["scan"]; l = m["ib_lower"] - m["scan"]
         if (b > 0) printf "  udf_upper / built-in UPPER: %.1fx\n", u / b
         if (l > 0) printf "  udf_upper / ib_udf lower:   %.2fx\n", u / l
