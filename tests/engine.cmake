@@ -14,11 +14,16 @@ find_program(FIREBIRD_SERVER firebird PATHS /usr/sbin NO_DEFAULT_PATH)
 # Its own firebird.conf (UDFs only from ${UDF_DIR}, where the libraries are
 # built), links to the system's plugins and messages, a real copy of intl/
 # (reached through a symlink ISO8859_1 and WIN1251 count as not installed),
+# lib/ for ib_util,
 # and its own lock and temporary directories so that parallel tests and a
 # system server do not meet.
 file(MAKE_DIRECTORY ${UDF_DIR} ${FBROOT}/lock ${FBROOT}/tmp ${FBROOT}/intl)
 file(CREATE_LINK ${FIREBIRD_HOME}/plugins ${FBROOT}/plugins SYMBOLIC)
 file(CREATE_LINK ${FIREBIRD_HOME}/firebird.msg ${FBROOT}/firebird.msg SYMBOLIC)
+# The engine loads <root>/lib/libib_util.so and hands it the allocator of its
+# memory pool. Without lib/ it fails quietly, ib_util_malloc stays plain
+# malloc, and a free() of a result buffer would go unnoticed in the tests.
+file(CREATE_LINK ${FIREBIRD_HOME}/lib ${FBROOT}/lib SYMBOLIC)
 file(GLOB _fb_intl ${FIREBIRD_HOME}/intl/*)
 foreach(f ${_fb_intl})
   get_filename_component(n ${f} NAME)
