@@ -108,7 +108,7 @@ endforeach()
 # ---- the server test ----
 # /usr/sbin/firebird from a private root on a free loopback port with its own
 # security database; every SQL test file over TCP; the server is always stopped.
-if(FIREBIRD_SERVER AND ISQL_FB AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/support/run_server_tests.sh)
+if(FIREBIRD_SERVER AND ISQL_FB)
   add_test(NAME server
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/run_server_tests.sh
       $<TARGET_FILE:sqltest> ${FIREBIRD_SERVER} ${ISQL_FB} ${FIREBIRD_HOME} ${UDF_DIR} ${CMAKE_BINARY_DIR}
