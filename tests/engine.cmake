@@ -93,8 +93,9 @@ function(udf_engine_gtest name)
   add_executable(${name} ${ARGN})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
   target_link_libraries(${name} PRIVATE fbdb GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE UDF_DIR="${UDF_DIR}" UDFLIB_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  add_dependencies(${name} engine_modules)
+  target_compile_definitions(${name} PRIVATE UDF_DIR="${UDF_DIR}" UDFLIB_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    SQLTEST_BIN="$<TARGET_FILE:sqltest>")
+  add_dependencies(${name} engine_modules sqltest)
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${FB_TEST_ENV}" LABELS sql TIMEOUT 600)
 endfunction()
