@@ -27,7 +27,8 @@ RunResult run_sqltest(const std::string& text) {
     char buf[4096];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
     const int st = pclose(p);
-    r.exit_code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    // Killed by a signal: 128 + signal, whether or not the shell in between reports it so.
+    r.exit_code = WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 128 + WTERMSIG(st) : -1;
     return r;
 }
 
@@ -89,6 +90,11 @@ TEST(SqlTestRunner, ReportsFailuresWithFileAndLineAndRunsOn) {
           "case.test:7: only a query has result rows", "case.test:12: unknown option in: query sorted",
           "5 failed"},
          {}},
+        {"a library fault that kills the engine names the record",
+         "statement ok\nDECLARE EXTERNAL FUNCTION udftest_free_pool RETURNS INTEGER BY VALUE\n"
+         "  ENTRY_POINT 'udftest_free_pool' MODULE_NAME 'udftest'\n\n"
+         "query\nSELECT SUM(udftest_free_pool()) FROM RDB$TYPES a, RDB$TYPES b\n----\n1\n",
+         128 + 6, {"the process died of signal 6", "while running ", "case.test:5"}, {"case.test: ok"}},
         {"a parallel record fails on every attachment",
          "query parallel 2\nSELECT 1 FROM RDB$DATABASE\n----\n2\n",
          1, {"(attachment 1 of 2)", "1 failed"}, {}},
