@@ -7,6 +7,7 @@
 #   server               all SQL tests over TCP against /usr/sbin/firebird
 
 find_package(Threads REQUIRED)
+find_program(UDF_ENV_PROGRAM env REQUIRED)
 find_program(ISQL_FB isql-fb PATHS /usr/bin)
 find_program(FIREBIRD_SERVER firebird PATHS /usr/sbin NO_DEFAULT_PATH)
 
@@ -96,8 +97,11 @@ function(udf_engine_gtest name)
   target_compile_definitions(${name} PRIVATE UDF_DIR="${UDF_DIR}" UDFLIB_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     SQLTEST_BIN="$<TARGET_FILE:sqltest>")
   add_dependencies(${name} engine_modules sqltest)
+  # gtest_discover_tests splits an ENVIRONMENT list into separate properties
+  # (CMake 3.25); the environment comes through env(1) as the test launcher.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${UDF_ENV_PROGRAM};${FB_TEST_ENV}")
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${FB_TEST_ENV}" LABELS sql TIMEOUT 600)
+    PROPERTIES LABELS sql TIMEOUT 600)
 endfunction()
 
 file(GLOB ENGINE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/engine/*.cpp)
