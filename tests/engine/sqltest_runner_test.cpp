@@ -95,6 +95,9 @@ TEST(SqlTestRunner, ReportsFailuresWithFileAndLineAndRunsOn) {
          "  ENTRY_POINT 'udftest_free_pool' MODULE_NAME 'udftest'\n\n"
          "query\nSELECT SUM(udftest_free_pool()) FROM RDB$TYPES a, RDB$TYPES b\n----\n1\n",
          128 + 6, {"the process died of signal 6", "while running ", "case.test:5"}, {"case.test: ok"}},
+        {"an unknown connection character set keeps the old connection",
+         "connect KLINGON\n\nquery\nSELECT 1 FROM RDB$DATABASE\n----\n1\n",
+         1, {"case.test:1: connect KLINGON failed", "1 failed"}, {"case.test:3"}},
         {"a parallel record fails on every attachment",
          "query parallel 2\nSELECT 1 FROM RDB$DATABASE\n----\n2\n",
          1, {"(attachment 1 of 2)", "1 failed"}, {}},
