@@ -5,7 +5,9 @@
 // be unknown to Firebird.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fbdb.h"
@@ -35,6 +37,32 @@ TEST_F(EngineNames, NoDeclaredNameIsABuiltinOrReservedWord) {
             const std::string m = e.what();
             EXPECT_NE(m.find("Function unknown"), std::string::npos) << name << ": " << m;
         }
+    }
+}
+
+// Each udf_<name> declaration keeps the entry point <name>, and <name> really
+// is taken by the engine (so the rename is needed, not arbitrary).
+TEST_F(EngineNames, RenamedFunctionsKeepTheirEntryPointWhoseNameTheEngineOwns) {
+    std::vector<std::pair<std::string, std::string>> renamed;  // SQL name, entry point
+    {
+        fb::TestDatabase db(fb::library_scripts());
+        for (const auto& row : db.conn().query("SELECT TRIM(RDB$FUNCTION_NAME), TRIM(RDB$ENTRYPOINT) FROM RDB$FUNCTIONS "
+                                               "WHERE RDB$SYSTEM_FLAG = 0 AND RDB$FUNCTION_NAME STARTING WITH 'UDF_'"))
+            renamed.emplace_back(row.at(0).text, row.at(1).text);
+    }
+    if (renamed.empty()) GTEST_SKIP() << "no function is declared under another name";
+    fb::TestDatabase bare({});
+    for (const auto& [sql, entry] : renamed) {
+        std::string lower = sql.substr(4);
+        for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(entry, lower) << sql;
+        bool unknown = false;
+        try {
+            bare.conn().query("SELECT " + lower + "() FROM RDB$DATABASE");
+        } catch (const fb::Error& e) {
+            unknown = std::string(e.what()).find("Function unknown") != std::string::npos;
+        }
+        EXPECT_FALSE(unknown) << sql << ": " << lower << " is free; it could be declared under its own name";
     }
 }
 
