@@ -274,3 +274,18 @@ TEST(StrBlob, TrimmedTextInSegmentsOfAtMost65535Bytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A result BLOB without a handle is never written to.
+TEST(BlobResults, ResultWithoutHandleIsLeftAlone) {
+    FakeBlob a({"abc"}), out;
+    out.set_null();
+    EXPECT_EQ(blobcat(a.get(), a.get(), out.get()), out.get());
+    EXPECT_EQ(blobcatstr(a.get(), "x", out.get()), out.get());
+    EXPECT_EQ(strblob("x", out.get()), out.get());
+    EXPECT_TRUE(out.put.empty());
+    EXPECT_EQ(a.get_calls, 0);
+}
+
+}  // namespace
