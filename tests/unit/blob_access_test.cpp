@@ -273,10 +273,6 @@ TEST(StrBlob, TrimmedTextInSegmentsOfAtMost65535Bytes) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // A result BLOB without a handle is never written to.
 TEST(BlobResults, ResultWithoutHandleIsLeftAlone) {
     FakeBlob a({"abc"}), out;
