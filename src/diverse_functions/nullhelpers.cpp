@@ -8,6 +8,8 @@
 //
 // Texts are passed through as bytes (character set NONE): a copy of a text in
 // any character set comes back unchanged, and aif compares texts bytewise.
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,9 +33,18 @@ T* value_or_zero(const T* v) {
 
 // The numeric operators compare single-precision values; NaN compares as IEEE
 // comparisons do (only "n<>" holds).
+// A value beyond the float range rounds to an infinity, as IEEE conversion
+// does (spelled out: the plain cast of such a double is undefined in C++).
+float to_float(const char* text) {
+    const double d = std::strtod(text, nullptr);
+    if (d > FLT_MAX) return HUGE_VALF;
+    if (d < -FLT_MAX) return -HUGE_VALF;
+    return static_cast<float>(d);
+}
+
 bool numeric_holds(const char* a, const char* op, const char* b) {
-    const float x = static_cast<float>(std::strtod(a, nullptr));
-    const float y = static_cast<float>(std::strtod(b, nullptr));
+    const float x = to_float(a);
+    const float y = to_float(b);
     if (!std::strcmp(op, "n=")) return x == y;
     if (!std::strcmp(op, "n<>")) return x != y;
     if (!std::strcmp(op, "n<")) return x < y;

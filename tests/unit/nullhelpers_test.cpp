@@ -96,6 +96,8 @@ TEST(Aif, ComparesUnderTheOperator) {
         {"abc", "n=", "xyz", true},       {" 5x", "n=", "5", true},  // leading blanks, longest prefix
         {"1", "n<=", "1", true},          {"2", "n>=", "1", true},  {"1", "n>", "1", false},
         {"1e3", "n=", "1000", true},      {"-1", "n<", "0", true},
+        {"1e300", "n=", "1e301", true},   {"1e300", "n>", "1e301", false},  // both +inf in single precision
+        {"-1e39", "n<", "-1e300", false}, {"-1e39", "n<", "0", true},      {"3.5e38", "n>", "3.4e38", true},
         {"abc", "=", "abc", true},        {"abc", "<>", "abd", true}, {"abc", "<", "abd", true},
         {"abd", ">", "abc", true},        {"abc", "<=", "abc", true}, {"abc", ">=", "abd", false},
         {"\xE9", ">", "z", true},          // bytes compare unsigned
