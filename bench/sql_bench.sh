@@ -19,7 +19,8 @@
 # Usage:
 #   bench/sql_bench.sh [-B build] [-n rows] [-r reps] [-f spec] ['label | expr [| ref]' ...]
 #
-# Spec file (and arguments): one entry per line, '#' starts a comment.
+# Spec file (and arguments): one entry per line, '#' starts a comment; fields
+# are separated by ' | ' (a bar with blanks around it, so || stays in an expression).
 #   label | expression [| reference label]   timed; the ratio to the reference is printed
 #   setup | SQL statement;                    run once before the timing (declarations ...)
 # Columns of bench_rows: i INTEGER (0 .. N-1), s VARCHAR(40) (UTF8, the database
@@ -41,7 +42,7 @@ while getopts "B:n:r:f:h" o; do
         n) rows=$OPTARG ;;
         r) reps=$OPTARG ;;
         f) spec=$OPTARG ;;
-        *) sed -n '2,27p' "$0"; exit 2 ;;
+        *) sed -n '2,/^set -euo/{/^#/p}' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -73,8 +74,14 @@ labels=() exprs=() refs=() setups=()
 for e in "${entries[@]}"; do
     e=$(trim "${e%%#*}")
     [[ -z $e ]] && continue
-    IFS='|' read -r label expr ref <<<"$e"
-    label=$(trim "$label") expr=$(trim "$expr") ref=$(trim "${ref:-}")
+    # Fields are separated by ' | ' (blanks around the bar), so that an
+    # expression may hold the concatenation operator ||.
+    e=" ${e} "
+    label=$(trim "${e%%" | "*}") rest=${e#*" | "} ref=
+    [[ $rest == "$e" ]] && { echo "no ' | ' in: $e" >&2; exit 2; }
+    expr=$rest
+    if [[ $label != setup && $rest == *" | "* ]]; then expr=${rest%" | "*} ref=${rest##*" | "}; fi
+    expr=$(trim "$expr") ref=$(trim "$ref")
     if [[ $label == setup ]]; then setups+=("$expr"); continue; fi
     labels+=("$label") exprs+=("$expr") refs+=("$ref")
 done
