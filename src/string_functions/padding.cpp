@@ -35,7 +35,9 @@ void fill_cyclic(char* dst, std::size_t n, const char* fill, std::size_t p, std:
     }
     // One period from the offset, then double what is written.
     const std::size_t first = n < p ? n : p;
-    for (std::size_t i = 0; i < first; ++i) dst[i] = fill[(offset + i) % p];
+    const std::size_t head = first < p - offset ? first : p - offset;
+    std::memcpy(dst, fill + offset, head);
+    std::memcpy(dst + head, fill, first - head);
     std::size_t done = first;
     while (done < n) {
         const std::size_t k = done < n - done ? done : n - done;
