@@ -122,3 +122,8 @@ if(FIREBIRD_SERVER AND ISQL_FB)
 else()
   message(STATUS "firebird server or isql-fb not found: no server test")
 endif()
+
+# The NULL rule test reads the registry.
+if(TARGET engine_nulls_test)
+  target_link_libraries(engine_nulls_test PRIVATE udf_declarations udflib_objects fileudf_objects)
+endif()
