@@ -13,11 +13,10 @@ find_program(FIREBIRD_SERVER firebird PATHS /usr/sbin NO_DEFAULT_PATH)
 
 # ---- the private Firebird root ----
 # Its own firebird.conf (UDFs only from ${UDF_DIR}, where the libraries are
-# built), links to the system's plugins and messages, a real copy of intl/
-# (reached through a symlink ISO8859_1 and WIN1251 count as not installed),
-# lib/ for ib_util,
-# and its own lock and temporary directories so that parallel tests and a
-# system server do not meet.
+# built), links to the system's plugins, messages and lib/ (ib_util), a real
+# copy of intl/ (reached through a symlink ISO8859_1 and WIN1251 count as not
+# installed), and its own lock and temporary directories so that parallel
+# tests and a system server do not meet.
 file(MAKE_DIRECTORY ${UDF_DIR} ${FBROOT}/lock ${FBROOT}/tmp ${FBROOT}/intl)
 file(CREATE_LINK ${FIREBIRD_HOME}/plugins ${FBROOT}/plugins SYMBOLIC)
 file(CREATE_LINK ${FIREBIRD_HOME}/firebird.msg ${FBROOT}/firebird.msg SYMBOLIC)
