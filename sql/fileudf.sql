@@ -3,6 +3,20 @@
 -- Functions whose name is a Firebird reserved word or built-in function
 -- are declared as udf_<name>; their entry point keeps the plain name.
 
+-- src/file_functions/blob_file.cpp
+
+DECLARE EXTERNAL FUNCTION blob_save
+  CSTRING(1024) CHARACTER SET NONE NULL,
+  BLOB
+  RETURNS INTEGER FREE_IT
+  ENTRY_POINT 'blob_save' MODULE_NAME 'fileudf';
+
+DECLARE EXTERNAL FUNCTION blob_load
+  CSTRING(1024) CHARACTER SET NONE NULL,
+  BLOB
+  RETURNS PARAMETER 2
+  ENTRY_POINT 'blob_load' MODULE_NAME 'fileudf';
+
 -- src/file_functions/fileversion.cpp
 
 DECLARE EXTERNAL FUNCTION fileversion

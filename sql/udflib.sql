@@ -3,6 +3,48 @@
 -- Functions whose name is a Firebird reserved word or built-in function
 -- are declared as udf_<name>; their entry point keeps the plain name.
 
+-- src/blob_functions/blob_access.cpp
+
+DECLARE EXTERNAL FUNCTION blobsegmentcount
+  BLOB
+  RETURNS INTEGER FREE_IT
+  ENTRY_POINT 'blobsegmentcount' MODULE_NAME 'udflib';
+
+DECLARE EXTERNAL FUNCTION blobmaxsegmentlength
+  BLOB
+  RETURNS INTEGER FREE_IT
+  ENTRY_POINT 'blobmaxsegmentlength' MODULE_NAME 'udflib';
+
+DECLARE EXTERNAL FUNCTION blobsize
+  BLOB
+  RETURNS INTEGER FREE_IT
+  ENTRY_POINT 'blobsize' MODULE_NAME 'udflib';
+
+DECLARE EXTERNAL FUNCTION blobaspchar
+  BLOB
+  RETURNS CSTRING(32767) CHARACTER SET NONE FREE_IT
+  ENTRY_POINT 'blobaspchar' MODULE_NAME 'udflib';
+
+DECLARE EXTERNAL FUNCTION blobcat
+  BLOB,
+  BLOB,
+  BLOB
+  RETURNS PARAMETER 3
+  ENTRY_POINT 'blobcat' MODULE_NAME 'udflib';
+
+DECLARE EXTERNAL FUNCTION blobcatstr
+  BLOB,
+  CSTRING(32765) CHARACTER SET NONE NULL,
+  BLOB
+  RETURNS PARAMETER 3
+  ENTRY_POINT 'blobcatstr' MODULE_NAME 'udflib';
+
+DECLARE EXTERNAL FUNCTION strblob
+  CSTRING(32765) CHARACTER SET NONE NULL,
+  BLOB
+  RETURNS PARAMETER 2
+  ENTRY_POINT 'strblob' MODULE_NAME 'udflib';
+
 -- src/checksum_functions/checkdigits.cpp
 
 DECLARE EXTERNAL FUNCTION gtin8check

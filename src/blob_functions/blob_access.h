@@ -1,0 +1,46 @@
+// Whole-BLOB reading and text-to-BLOB writing, shared by the BLOB text
+// functions and the UTF-8 BLOB functions.
+#pragma once
+
+#include <cstddef>
+
+#include "udf/frame.h"
+
+// The whole BLOB as one NUL-terminated string without its trailing white space
+// (isspace of the process locale); an empty string for an SQL NULL BLOB.
+// flag nonzero: a result buffer for the server (ib_util_malloc); zero: malloc
+// memory the caller releases with free(). The buffer is always
+// blob_total_length + 1 bytes: behind the NUL it keeps the removed white
+// space, then zero bytes. A BLOB with NUL bytes reads as the text before the
+// first one. nullptr only when no memory can be had.
+UDF_EXPORT char* intern_blobaspchar(BLOBCALLBACK blob, int flag);
+
+// Writes the string without its trailing white space into the result BLOB, as
+// one segment or, above 65,535 bytes, as several; a null string writes an
+// empty segment. Returns the result BLOB.
+UDF_EXPORT BLOBCALLBACK strblob(const char* text, BLOBCALLBACK out);
+
+namespace udf::blob {
+
+// The longest segment blob_put_segment and blob_get_segment can carry.
+inline constexpr std::size_t kMaxSegment = 65535;
+
+// The number of bytes the record announces; 0 for an SQL NULL BLOB or a
+// negative length.
+inline std::size_t total_length(const blobcallback* b) {
+    return b->blob_handle && b->blob_total_length > 0 ? static_cast<std::size_t>(b->blob_total_length) : 0;
+}
+
+// Appends n bytes to the result BLOB: one segment (an empty one for n == 0),
+// or consecutive 65,535-byte segments and a shorter last one.
+void put_bytes(BLOBCALLBACK out, const char* p, std::size_t n);
+
+// For a string result that may exceed the longest CSTRING: the engine measures
+// a CSTRING result in 16 bits, so a text of 65,536 bytes or more would reach
+// the SQL caller cut to its length modulo 65,536, without an error. Cutting an
+// over-long text to one byte beyond the longest CSTRING keeps the engine's own
+// "string right truncation" error for every over-long text. The buffer must
+// hold the text, as any buffer with such a text does.
+void limit_result_text(char* s);
+
+}  // namespace udf::blob

@@ -1,0 +1,144 @@
+// blob_save and blob_load through a real Firebird engine: files round-trip
+// byte for byte through a BLOB column, and every failure has a clear answer.
+// fileudf is declared by its own script, without udflib.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fbdb.h"
+
+namespace {
+
+using fb::Param;
+
+std::string bytes_of(std::size_t n) {
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    return s;
+}
+
+void write_file(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+std::string read_file(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool same_files(const std::string& a, const std::string& b) {
+    return std::system(("cmp -s '" + a + "' '" + b + "'").c_str()) == 0;
+}
+
+std::string fileudf_script() {
+    for (auto& s : fb::library_scripts())
+        if (s.size() >= 11 && s.compare(s.size() - 11, 11, "fileudf.sql") == 0) return s;
+    return {};
+}
+
+class FileEngine : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        fb::use_private_root();
+        db_ = std::make_unique<fb::TestDatabase>(std::vector<std::string>{fileudf_script()});
+        db_->conn().execute("CREATE TABLE f (id INTEGER, b BLOB SUB_TYPE 0)");
+        dir_ = std::make_unique<fb::TempDir>("fileengine");
+    }
+    static void TearDownTestSuite() {
+        db_.reset();
+        dir_.reset();
+    }
+    void SetUp() override { conn().execute("DELETE FROM f"); }
+
+    static fb::Connection& conn() { return db_->conn(); }
+    static std::string path(const std::string& name) { return dir_->path() + "/" + name; }
+    static std::string one(const std::string& sql, const std::vector<Param>& p = {}) {
+        auto rows = conn().query_text(sql, p);
+        return rows.size() == 1 ? rows[0] : "<" + std::to_string(rows.size()) + " rows>";
+    }
+
+    static std::unique_ptr<fb::TestDatabase> db_;
+    static std::unique_ptr<fb::TempDir> dir_;
+};
+std::unique_ptr<fb::TestDatabase> FileEngine::db_;
+std::unique_ptr<fb::TempDir> FileEngine::dir_;
+
+// A file loaded into a BLOB column arrives in 4,096-byte segments and a
+// shorter last one; saved again, it is the same file.
+TEST_F(FileEngine, FilesRoundTripThroughABlobColumn) {
+    for (std::size_t size : {0u, 1u, 4096u, 4097u, 10'000'000u}) {
+        SCOPED_TRACE(size);
+        const std::string bytes = bytes_of(size);
+        write_file(path("in"), bytes);
+        conn().execute("DELETE FROM f");
+        conn().execute("INSERT INTO f (id, b) SELECT 1, blob_load(?) FROM RDB$DATABASE", {Param::text(path("in"))});
+        const auto rows = conn().query("SELECT b FROM f");
+        ASSERT_EQ(rows.size(), 1u);
+        ASSERT_FALSE(rows[0][0].null);
+        EXPECT_TRUE(rows[0][0].text == bytes);
+
+        EXPECT_EQ(one("SELECT blob_save(?, b) FROM f", {Param::text(path("out"))}), std::to_string(size));
+        EXPECT_TRUE(same_files(path("in"), path("out")));
+    }
+}
+
+// A BLOB the client stored in segments of any size is saved byte for byte.
+TEST_F(FileEngine, SavesBlobsStoredInAnySegments) {
+    for (std::size_t seg : {1u, 4096u, 65535u}) {
+        const std::string bytes = bytes_of(seg == 1 ? 5000 : 200'000);
+        conn().execute("DELETE FROM f");
+        conn().execute("INSERT INTO f VALUES (1, ?)", {Param::blob(bytes, seg)});
+        EXPECT_EQ(one("SELECT blob_save(?, b) FROM f", {Param::text(path("seg"))}), std::to_string(bytes.size()));
+        EXPECT_TRUE(read_file(path("seg")) == bytes) << seg;
+    }
+}
+
+TEST_F(FileEngine, SaveAnswersMinusTwoWhenItCannotWrite) {
+    mkdir(path("dir").c_str(), 0755);
+    write_file(path("target"), "kept");
+    symlink(path("target").c_str(), path("link").c_str());
+    conn().execute("INSERT INTO f VALUES (1, ?)", {Param::blob("data", 10)});
+    for (const char* name : {"missing-dir/f", "dir", "link"})
+        EXPECT_EQ(one("SELECT blob_save(?, b) FROM f", {Param::text(path(name))}), "-2") << name;
+    EXPECT_EQ(read_file(path("target")), "kept");
+    EXPECT_EQ(one("SELECT blob_save(NULL, b), blob_save(?, NULL) FROM f", {Param::text(path("never"))}),
+              "NULL|NULL");
+    EXPECT_NE(access(path("never").c_str(), F_OK), 0);
+}
+
+// A file that cannot be read loads as an empty BLOB, never as NULL.
+TEST_F(FileEngine, LoadOfNoFileIsAnEmptyBlob) {
+    mkdir(path("dir2").c_str(), 0755);
+    for (const char* name : {"missing", "missing-dir/f", "dir2"}) {
+        SCOPED_TRACE(name);
+        const auto rows = conn().query("SELECT blob_load(?) FROM RDB$DATABASE", {Param::text(path(name))});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_FALSE(rows[0][0].null);
+        EXPECT_EQ(rows[0][0].text, "");
+    }
+    const auto rows = conn().query("SELECT blob_load(NULL) FROM RDB$DATABASE");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_FALSE(rows[0][0].null);
+    EXPECT_EQ(rows[0][0].text, "");
+}
+
+TEST_F(FileEngine, LoadOfAFileWithoutReadPermission) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the embedded engine runs as root here, which reads any file; the unit test "
+                        "BlobFile.LoadOfAnUnreadableFileIsEmpty proves it in a child without root";
+    write_file(path("secret"), "secret");
+    chmod(path("secret").c_str(), 0);
+    const auto rows = conn().query("SELECT blob_load(?) FROM RDB$DATABASE", {Param::text(path("secret"))});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].text, "");
+}
+
+}  // namespace
