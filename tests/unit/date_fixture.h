@@ -33,7 +33,7 @@ inline ISC_QUAD ts(const char* text) {
 inline std::string text(const ISC_QUAD& q) {
     struct tm t {};
     isc_decode_date(&q, &t);
-    char b[48];
+    char b[96];
     std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d.%04u", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
                   t.tm_hour, t.tm_min, t.tm_sec, static_cast<unsigned>(q.gds_quad_low % 10000));
     return b;
@@ -52,7 +52,7 @@ inline std::string take_date(ISC_DATE* r) {
     struct tm t {};
     isc_decode_sql_date(r, &t);
     std::free(r);
-    char b[24];
+    char b[64];
     std::snprintf(b, sizeof b, "%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
     return b;
 }
@@ -63,7 +63,7 @@ inline std::string take_time(ISC_TIME* r) {
     isc_decode_sql_time(r, &t);
     const unsigned frac = *r % 10000;
     std::free(r);
-    char b[24];
+    char b[64];
     std::snprintf(b, sizeof b, "%02d:%02d:%02d.%04u", t.tm_hour, t.tm_min, t.tm_sec, frac);
     return b;
 }
