@@ -61,27 +61,31 @@ ISC_QUAD* week_edge(ISC_QUAD* ts) {
     return udf::cal::new_timestamp(q);
 }
 
-// A week number whose span in seconds (weeks x 604800) leaves the signed
-// 32-bit range names no reachable week.
+// Week counts are limited to what a signed 32-bit number of seconds spans
+// (weeks x 604800 s, about +-3550 weeks); beyond that the result is NULL.
 constexpr std::int64_t kMaxWeeks = INT32_MAX / (7 * udf::cal::kSecondsPerDay);
 
 // So many weeks span less than 70 years: a year further from the server's
 // range than that cannot reach it.
 constexpr ISC_LONG kYearSlack = 70;
 
-// First (or last) day of week n of year y; NULL outside the range.
+// Day number of the first day of week n of year y: the Monday of ISO week n,
+// or the Sunday of week n of the January-1 Sunday rule. The year itself may
+// lie just outside the server's range (week 0 of 10000 is in December 9999).
+std::int64_t week_start(std::int64_t n, std::int64_t y, bool iso) {
+    const std::int64_t jan1 = udf::cal::day_number(y, 1, 1);
+    const int w = udf::cal::weekday(jan1);  // 0 = Sunday
+    if (!iso) return jan1 + 7 * n - w - 7;
+    return jan1 + (w <= 4 ? 7 * n - w - 6 : 7 * n - w + 1);
+}
+
+// First (or last) day of week n of year y at 00:00:00; NULL outside the range.
 ISC_QUAD* numbered_week(ISC_LONG n, ISC_LONG y, bool iso, bool last) {
     if (n > kMaxWeeks || n < -kMaxWeeks) return nullptr;
     if (y < 1 - kYearSlack || y > 9999 + kYearSlack) return nullptr;
-    ISC_QUAD q;
-    // The last day of week n is the day before the first day of week n + 1,
-    // which keeps it reachable when week n itself starts before 0001-01-01.
-    if (!udf::cal::first_day_of_week(std::int64_t{n} + (last ? 1 : 0), y, iso, q)) return nullptr;
-    if (last) {
-        if (!udf::cal::in_range(std::int64_t{q.gds_quad_high} - 1)) return nullptr;
-        q.gds_quad_high -= 1;
-    }
-    return udf::cal::new_timestamp(q);
+    const std::int64_t d = week_start(n, y, iso) + (last ? 6 : 0);
+    if (!udf::cal::in_range(d)) return nullptr;
+    return udf::cal::new_timestamp(ISC_QUAD{static_cast<ISC_LONG>(d), 0});
 }
 
 }  // namespace
