@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages needed to build, test and benchmark the libraries.
+# Idempotent: does nothing when everything is already installed.
+set -euo pipefail
+
+packages=(
+  g++ cmake make binutils pkg-config
+  firebird-dev libfbclient2 libib-util
+  firebird3.0-server-core firebird3.0-utils firebird3.0-server
+  libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq "${missing[@]}"
