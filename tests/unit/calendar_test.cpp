@@ -138,7 +138,9 @@ TEST(Calendar, AddSecondsMatchesTheFieldWalk) {
             const auto want = walk_addseconds(q, s);
             Owned got(addseconds(const_cast<ISC_QUAD*>(&q), static_cast<ISC_LONG>(s)));
             ASSERT_EQ(want.has_value(), got.p != nullptr) << dn << " + " << s;
-            if (want) ASSERT_TRUE(same(*want, *got.p)) << dn << " + " << s;
+            if (want) {
+                ASSERT_TRUE(same(*want, *got.p)) << dn << " + " << s;
+            }
         };
         for (std::int64_t s : fixed) check(s);
         if (dn % 13 == 0) {  // the whole signed 32-bit range, spread over the days
@@ -152,7 +154,9 @@ TEST(Calendar, AddSecondsMatchesTheFieldWalk) {
             const auto want = walk_addseconds(q, s);
             Owned got(addseconds(const_cast<ISC_QUAD*>(&q), static_cast<ISC_LONG>(s)));
             ASSERT_EQ(want.has_value(), got.p != nullptr);
-            if (want) EXPECT_TRUE(same(*want, *got.p));
+            if (want) {
+                EXPECT_TRUE(same(*want, *got.p));
+            }
         }
 }
 
@@ -239,7 +243,9 @@ TEST(Calendar, FirstDayOfNumberedWeek) {
     for (auto& c : cases) {
         Owned r(intern_firstdaykw(&c.n, &c.y, c.iso));
         ASSERT_EQ(r.p != nullptr, c.want.has_value()) << c.n << "/" << c.y;
-        if (c.want) EXPECT_TRUE(same(*r.p, *c.want)) << c.n << "/" << c.y << " got " << r.p->gds_quad_high;
+        if (c.want) {
+            EXPECT_TRUE(same(*r.p, *c.want)) << c.n << "/" << c.y << " got " << r.p->gds_quad_high;
+        }
     }
 }
 
@@ -256,7 +262,9 @@ TEST(Calendar, AddSecondsOfNamedTimes) {
     for (auto& c : cases) {
         Owned r(addseconds(&c.from, c.s));
         ASSERT_EQ(r.p != nullptr, c.want.has_value());
-        if (c.want) EXPECT_TRUE(same(*r.p, *c.want)) << c.from.gds_quad_high << " + " << c.s;
+        if (c.want) {
+            EXPECT_TRUE(same(*r.p, *c.want)) << c.from.gds_quad_high << " + " << c.s;
+        }
     }
     EXPECT_EQ(msec_in_day, 864000000.0);
 }
