@@ -2,6 +2,7 @@
 // ends, leap days, signs, the 32-bit and date-range limits, NULL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@ ISC_QUAD* incdate(ISC_QUAD*, ISC_LONG*, ISC_LONG*, ISC_LONG*);
 ISC_QUAD* incdatetime(ISC_QUAD*, ISC_LONG*, ISC_LONG*, ISC_LONG*, ISC_LONG*, ISC_LONG*, ISC_LONG*);
 char* seconds2period(ISC_LONG*);
 ISC_LONG* period2seconds(const char*);
+int period_to_time(const char*, ISC_LONG*);
 char* addperiod(const char*, const char*);
 char* subperiod(const char*, const char*);
 }
@@ -194,6 +196,55 @@ TEST(Arithmetic, PeriodTexts) {
         EXPECT_EQ(take(addperiod(c.a, c.b)), c.sum) << c.a << " + " << c.b;
         EXPECT_EQ(take(subperiod(c.a, c.b)), c.diff) << c.a << " - " << c.b;
     }
+}
+
+// The reading as the C library's sscanf does it, for fields of a few digits.
+int scanf_period(const char* text, ISC_LONG* out) {
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    int colons = 0;
+    for (const char* q = p; *q; ++q) colons += *q == ':';
+    int d = 0, h, m, s;
+    if (colons == 2) {
+        if (std::sscanf(p, "%d:%d:%d", &h, &m, &s) != 3) return -1;
+    } else if (colons == 3) {
+        if (std::sscanf(p, "%d:%d:%d:%d", &d, &h, &m, &s) != 4) return -1;
+    } else {
+        return -1;
+    }
+    if (d < 0 || h < 0 || m < 0 || s < 0) return -1;
+    const std::int64_t v = (std::int64_t{d} * 86400 + std::int64_t{h} * 3600 + m * 60 + s) * (negative ? -1 : 1);
+    if (v < INT32_MIN || v > INT32_MAX) return -1;  // no 32-bit period
+    *out = static_cast<ISC_LONG>(v);
+    return 0;
+}
+
+TEST(Arithmetic, PeriodReadingAgreesWithSscanf) {
+    const char alphabet[] = "0123456789::::--++  x\t";
+    std::uint32_t lcg = 7;
+    int periods = 0;
+    for (int n = 0; n < 300000; ++n) {
+        char text[16];
+        lcg = lcg * 1664525u + 1013904223u;
+        const int len = 1 + static_cast<int>(lcg >> 28) % 14;
+        for (int i = 0; i < len; ++i) {
+            lcg = lcg * 1664525u + 1013904223u;
+            text[i] = alphabet[(lcg >> 24) % (sizeof alphabet - 1)];
+        }
+        text[len] = 0;
+        int run = 0, longest = 0;
+        for (int i = 0; i < len; ++i) longest = std::max(longest, run = (text[i] >= '0' && text[i] <= '9') ? run + 1 : 0);
+        if (longest > 6) continue;  // sscanf has no defined answer for an overlong field
+        ISC_LONG want = 0, got = 0;
+        const int w = scanf_period(text, &want);
+        ASSERT_EQ(period_to_time(text, &got), w) << "'" << text << "'";
+        if (w == 0) {
+            ASSERT_EQ(got, want) << "'" << text << "'";
+            ++periods;
+        }
+    }
+    EXPECT_GT(periods, 1000);  // the sample holds real periods, not only rejects
 }
 
 TEST(Arithmetic, NullArgumentsGiveNull) {
