@@ -7,6 +7,7 @@
 #   server               all SQL tests over TCP against /usr/sbin/firebird
 
 find_package(Threads REQUIRED)
+find_program(UDF_ENV_PROGRAM env REQUIRED)
 find_program(ISQL_FB isql-fb PATHS /usr/bin)
 find_program(FIREBIRD_SERVER firebird PATHS /usr/sbin NO_DEFAULT_PATH)
 
@@ -14,11 +15,16 @@ find_program(FIREBIRD_SERVER firebird PATHS /usr/sbin NO_DEFAULT_PATH)
 # Its own firebird.conf (UDFs only from ${UDF_DIR}, where the libraries are
 # built), links to the system's plugins and messages, a real copy of intl/
 # (reached through a symlink ISO8859_1 and WIN1251 count as not installed),
+# lib/ for ib_util,
 # and its own lock and temporary directories so that parallel tests and a
 # system server do not meet.
 file(MAKE_DIRECTORY ${UDF_DIR} ${FBROOT}/lock ${FBROOT}/tmp ${FBROOT}/intl)
 file(CREATE_LINK ${FIREBIRD_HOME}/plugins ${FBROOT}/plugins SYMBOLIC)
 file(CREATE_LINK ${FIREBIRD_HOME}/firebird.msg ${FBROOT}/firebird.msg SYMBOLIC)
+# The engine loads <root>/lib/libib_util.so and hands it the allocator of its
+# memory pool. Without lib/ it fails quietly, ib_util_malloc stays plain
+# malloc, and a free() of a result buffer would go unnoticed in the tests.
+file(CREATE_LINK ${FIREBIRD_HOME}/lib ${FBROOT}/lib SYMBOLIC)
 file(GLOB _fb_intl ${FIREBIRD_HOME}/intl/*)
 foreach(f ${_fb_intl})
   get_filename_component(n ${f} NAME)
@@ -88,10 +94,14 @@ function(udf_engine_gtest name)
   add_executable(${name} ${ARGN})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
   target_link_libraries(${name} PRIVATE fbdb GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE UDF_DIR="${UDF_DIR}" UDFLIB_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  add_dependencies(${name} engine_modules)
+  target_compile_definitions(${name} PRIVATE UDF_DIR="${UDF_DIR}" UDFLIB_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    SQLTEST_BIN="$<TARGET_FILE:sqltest>")
+  add_dependencies(${name} engine_modules sqltest)
+  # gtest_discover_tests splits an ENVIRONMENT list into separate properties
+  # (CMake 3.25); the environment comes through env(1) as the test launcher.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${UDF_ENV_PROGRAM};${FB_TEST_ENV}")
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${FB_TEST_ENV}" LABELS sql TIMEOUT 600)
+    PROPERTIES LABELS sql TIMEOUT 600)
 endfunction()
 
 file(GLOB ENGINE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/engine/*.cpp)
@@ -103,7 +113,7 @@ endforeach()
 # ---- the server test ----
 # /usr/sbin/firebird from a private root on a free loopback port with its own
 # security database; every SQL test file over TCP; the server is always stopped.
-if(FIREBIRD_SERVER AND ISQL_FB AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/support/run_server_tests.sh)
+if(FIREBIRD_SERVER AND ISQL_FB)
   add_test(NAME server
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/run_server_tests.sh
       $<TARGET_FILE:sqltest> ${FIREBIRD_SERVER} ${ISQL_FB} ${FIREBIRD_HOME} ${UDF_DIR} ${CMAKE_BINARY_DIR}

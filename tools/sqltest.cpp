@@ -19,6 +19,7 @@
 // Embedded by default: when FIREBIRD is not set, the private Firebird root of
 // the build is used. Exit code 0 when every record of every file passed.
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -40,6 +41,23 @@
 #include "fbdb.h"
 
 namespace {
+
+// The record each thread is running, for the report when the engine takes the
+// whole process down (a library fault is fatal inside the engine).
+thread_local char t_current[512];
+
+extern "C" void on_fatal_signal(int sig) {
+    char msg[700];
+    const int n = std::snprintf(msg, sizeof msg, "\nsqltest: the process died of signal %d (%s) while running %s\n", sig,
+                                strsignal(sig), t_current[0] ? t_current : "the setup");
+    if (n > 0) (void)!write(2, msg, static_cast<std::size_t>(std::min<int>(n, sizeof msg - 1)));
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void set_current(const std::string& where) {
+    std::snprintf(t_current, sizeof t_current, "%s", where.c_str());
+}
 
 struct Options {
     fb::ConnectOptions conn;
@@ -231,8 +249,10 @@ std::vector<Outcome> run_record(fb::TestDatabase& db, const Record& r) {
     }
     std::latch start(static_cast<std::ptrdiff_t>(conns.size()));
     std::vector<std::thread> threads;
+    const std::string current = t_current;
     for (std::size_t k = 0; k < conns.size(); ++k)
         threads.emplace_back([&, k] {
+            set_current(current + " (attachment " + std::to_string(k + 1) + ")");
             start.arrive_and_wait();
             if (conns[k]) out[k] = run_on(*conns[k], r);
         });
@@ -251,6 +271,7 @@ int run_file(const std::string& file, const Options& opt, std::ostream& log) {
     text << in.rdbuf();
     const auto records = parse(text.str());
 
+    set_current(file + " (declaration scripts)");
     std::optional<fb::TestDatabase> db;
     try {
         db.emplace(opt.scripts, opt.conn);
@@ -262,6 +283,7 @@ int run_file(const std::string& file, const Options& opt, std::ostream& log) {
     int failed = 0;
     for (const Record& r : records) {
         const std::string where = file + ":" + std::to_string(r.line) + ": ";
+        set_current(file + ":" + std::to_string(r.line));
         if (r.kind == Kind::Bad) {
             log << where << r.arg << "\n";
             ++failed;
@@ -359,6 +381,7 @@ int main(int argc, char** argv) {
         else files.push_back(a);
     }
     if (files.empty()) return usage();
+    for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE}) signal(sig, on_fatal_signal);
     if (!scripts_given) opt.scripts = fb::library_scripts();
     if (opt.conn.server.empty()) fb::use_private_root();
 

@@ -700,10 +700,13 @@ TestDatabase::~TestDatabase() {
     }
 }
 
+// The old attachment stays when the new one fails (an unknown character set).
 void TestDatabase::reconnect(const std::string& charset) {
-    conn_.reset();
-    opts_.charset = charset;
-    conn_ = std::make_unique<Connection>(Connection::attach(path_, opts_));
+    ConnectOptions o = opts_;
+    o.charset = charset;
+    auto c = std::make_unique<Connection>(Connection::attach(path_, o));
+    conn_ = std::move(c);
+    opts_ = o;
 }
 
 }  // namespace fb

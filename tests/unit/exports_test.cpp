@@ -22,10 +22,11 @@ std::set<std::string> exported_c_symbols(const std::string& lib) {
         char addr[64], kind[8], name[2048];
         if (std::sscanf(line, "%63s %7s %2047s", addr, kind, name) != 3) continue;
         std::string n = name;
-        // C++ symbols (template instantiations of the standard library) and the
-        // linker's own markers are not part of the SQL surface.
+        // C++ symbols (template instantiations of the standard library), the
+        // linker's own markers and AddressSanitizer's indicators beside exported
+        // data ("__odr_asan.StringUpTab") are not part of the SQL surface.
         if (n.rfind("_Z", 0) == 0 || n == "_init" || n == "_fini" || n == "_edata" || n == "_end" ||
-            n == "__bss_start")
+            n == "__bss_start" || n.rfind("__odr_asan", 0) == 0)
             continue;
         out.insert(n);
     }

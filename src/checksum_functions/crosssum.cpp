@@ -1,0 +1,51 @@
+// Cross sums of an INTEGER over its decimal digits, taken from the right.
+// A number of 0 or below has no digits: every function gives 0 for it.
+#include "udf/frame.h"
+#include "udf/registry.h"
+
+namespace {
+
+ISC_LONG digit_sum(ISC_LONG n) {
+    ISC_LONG s = 0;
+    for (; n > 0; n /= 10) s += n % 10;
+    return s;
+}
+
+}  // namespace
+
+UDF_EXPORT ISC_LONG* crosssum(const ISC_LONG* n) {
+    if (udf::any_null(n)) return nullptr;
+    return udf::result_value(digit_sum(*n));
+}
+
+// The cross sum taken again until a single digit is left (digital root).
+UDF_EXPORT ISC_LONG* iteratecrosssum(const ISC_LONG* n) {
+    if (udf::any_null(n)) return nullptr;
+    ISC_LONG s = digit_sum(*n);
+    while (s >= 10) s = digit_sum(s);
+    return udf::result_value(s);
+}
+
+// Units digit times 1, tens digit times 2, hundreds digit times 3 ...
+UDF_EXPORT ISC_LONG* weightcrosssum(const ISC_LONG* n) {
+    if (udf::any_null(n)) return nullptr;
+    ISC_LONG s = 0;
+    ISC_LONG w = 1;
+    for (ISC_LONG v = *n; v > 0; v /= 10, ++w) s += w * (v % 10);
+    return udf::result_value(s);
+}
+
+// Alternating sum: plus the units digit, minus the tens digit, plus ...
+UDF_EXPORT ISC_LONG* crossdiff(const ISC_LONG* n) {
+    if (udf::any_null(n)) return nullptr;
+    ISC_LONG s = 0;
+    ISC_LONG sign = 1;
+    for (ISC_LONG v = *n; v > 0; v /= 10, sign = -sign) s += sign * (v % 10);
+    return udf::result_value(s);
+}
+
+UDF_REGISTER(Udflib, UDF_FUNCS(
+    {"crosssum", ret(Type::Integer), {integer()}},
+    {"iteratecrosssum", ret(Type::Integer), {integer()}},
+    {"weightcrosssum", ret(Type::Integer), {integer()}},
+    {"crossdiff", ret(Type::Integer), {integer()}}))

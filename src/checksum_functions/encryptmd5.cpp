@@ -1,0 +1,26 @@
+// encryptmd5(text): the MD5 digest of the text's bytes (without the
+// terminating zero) as 32 lower-case hexadecimal digits.
+#include <cstring>
+
+#include "md5/md5.h"
+#include "udf/frame.h"
+#include "udf/registry.h"
+
+UDF_EXPORT char* encryptmd5(const char* text) {
+    if (udf::any_null(text)) return nullptr;
+    unsigned char digest[16];
+    md5(text, static_cast<std::uint32_t>(std::strlen(text)), digest);
+    auto* r = static_cast<char*>(udf::result_alloc(33));
+    if (!r) return nullptr;
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int i = 0; i < 16; ++i) {
+        r[2 * i] = kHex[digest[i] >> 4];
+        r[2 * i + 1] = kHex[digest[i] & 15];
+    }
+    r[32] = '\0';
+    return r;
+}
+
+// The text's bytes are hashed as the client sent them (CHARACTER SET NONE):
+// a UTF8 client's text is hashed as UTF-8.
+UDF_REGISTER(Udflib, UDF_FUNCS({"encryptmd5", ret_cstring(32, Charset::None), {cstring(kText, Charset::None)}}))

@@ -1,0 +1,262 @@
+// Search, replace and compare single-byte text: r_strcmp, equalstring,
+// stringcount, r_stringcount, replacestring, replace, convertsymbols,
+// strstuff, excelstring, and the shared routines intern_replacestring and
+// intern_excelstring.
+//
+// Bytes compare as unsigned values. Matches are found left to right and never
+// overlap. Every search is linear in the text (see Search::next); the
+// case-insensitive one runs on upper-case working copies made by
+// intern_upper's malloc form (released here with free), so offsets in the
+// copy are offsets in the original.
+#include "string_functions/replace.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "string_functions/case.h"
+#include "udf/registry.h"
+
+namespace {
+
+constexpr std::size_t kShortNeedle = 16;
+
+// A text to search and the pattern, possibly both folded to upper case.
+struct Search {
+    const char* hay = nullptr;     // what is searched (s or its upper-case copy)
+    const char* needle = nullptr;  // the pattern (or its upper-case copy)
+    std::size_t hay_len = 0, needle_len = 0;
+    char* owned_hay = nullptr;
+    char* owned_needle = nullptr;
+
+    ~Search() {
+        std::free(owned_hay);
+        std::free(owned_needle);
+    }
+
+    // False when the working copies cannot be had.
+    bool init(const char* s, std::size_t ls, const char* f, std::size_t lf, bool nocase) {
+        hay_len = ls;
+        needle_len = lf;
+        if (!nocase) {
+            hay = s;
+            needle = f;
+            return true;
+        }
+        owned_hay = intern_upper(s, 0);
+        owned_needle = intern_upper(f, 0);
+        hay = owned_hay;
+        needle = owned_needle;
+        return owned_hay && owned_needle;
+    }
+
+    // Offset of the first match at or after pos, or hay_len when none.
+    // Short patterns: memchr for the first byte, then at most kShortNeedle
+    // bytes compared per candidate, linear and without set-up cost per call.
+    // Longer ones: memmem (two-way), linear whatever the text.
+    std::size_t next(std::size_t pos) const {
+        if (needle_len == 0 || pos > hay_len || hay_len - pos < needle_len) return hay_len;
+        if (needle_len > kShortNeedle) {
+            const void* m = memmem(hay + pos, hay_len - pos, needle, needle_len);
+            return m ? static_cast<std::size_t>(static_cast<const char*>(m) - hay) : hay_len;
+        }
+        const char* p = hay + pos;
+        const char* const last = hay + (hay_len - needle_len);  // last possible start
+        for (;;) {
+            p = static_cast<const char*>(std::memchr(p, needle[0], static_cast<std::size_t>(last - p) + 1));
+            if (!p) return hay_len;
+            if (std::memcmp(p + 1, needle + 1, needle_len - 1) == 0) return static_cast<std::size_t>(p - hay);
+            if (p == last) return hay_len;
+            ++p;
+        }
+    }
+};
+
+// Walks s, replacing the first or every match by repl. Returns the length of
+// the result; writes it (without NUL) to out unless out is null.
+std::size_t walk(const char* s, const Search& find, const char* repl, std::size_t lr, bool all, char* out) {
+    const std::size_t ls = find.hay_len;
+    std::size_t pos = 0, n = 0;
+    for (;;) {
+        const std::size_t m = find.next(pos);
+        if (m == ls) break;
+        if (out) {
+            std::memcpy(out + n, s + pos, m - pos);
+            std::memcpy(out + n + (m - pos), repl, lr);
+        }
+        n += (m - pos) + lr;
+        pos = m + find.needle_len;
+        if (!all) break;
+    }
+    if (out) std::memcpy(out + n, s + pos, ls - pos);
+    return n + (ls - pos);
+}
+
+char* alloc_empty(int flag) {
+    auto* r = static_cast<char*>(udf::flag_alloc(flag, 1));
+    if (r) r[0] = '\0';
+    return r;
+}
+
+// Below this size the result is built in one pass into a buffer of the
+// classic upper bound; above it a counting pass sizes it exactly, so a long
+// text with a short pattern never asks for a multiple of its size.
+constexpr std::uint64_t kOnePassBound = 64 * 1024;
+
+}  // namespace
+
+UDF_EXPORT char* intern_replacestring(const char* s, const char* find, const char* repl, const ISC_LONG* all,
+                                      const ISC_LONG* nocase, int flag) {
+    if (udf::any_null(s, find, repl, all, nocase)) return nullptr;
+    const std::size_t ls = std::strlen(s), lf = std::strlen(find), lr = std::strlen(repl);
+    if (lf == 0) return alloc_empty(flag);
+    Search search;
+    if (!search.init(s, ls, find, lf, *nocase != 0)) return nullptr;
+    const bool every = *all != 0;
+    // (ls / lf + 1) * (lr + 1) + 1, at least ls + 1; 64-bit, cannot overflow
+    // for strings that fit in memory.
+    std::uint64_t bound = (static_cast<std::uint64_t>(ls / lf) + 1) * (static_cast<std::uint64_t>(lr) + 1) + 1;
+    if (bound < ls + 1) bound = ls + 1;
+    const std::size_t size = bound <= kOnePassBound ? static_cast<std::size_t>(bound)
+                                                    : walk(s, search, repl, lr, every, nullptr) + 1;
+    auto* r = static_cast<char*>(udf::flag_alloc(flag, size));
+    if (!r) return nullptr;
+    r[walk(s, search, repl, lr, every, r)] = '\0';
+    return r;
+}
+
+UDF_EXPORT char* replacestring(const char* s, const char* find, const char* repl, const ISC_LONG* all,
+                               const ISC_LONG* nocase) {
+    if (udf::any_null(s, find, repl, all, nocase)) return nullptr;
+    return intern_replacestring(s, find, repl, all, nocase, 1);
+}
+
+// Every occurrence, case-sensitive, in a buffer of the exact result length.
+// Not bounded by any working area: the length is counted first. An empty
+// find leaves s unchanged (as Firebird's built-in REPLACE does).
+UDF_EXPORT char* replace(const char* s, const char* find, const char* repl) {
+    if (udf::any_null(s, find, repl)) return nullptr;
+    const std::size_t ls = std::strlen(s), lf = std::strlen(find), lr = std::strlen(repl);
+    Search search;
+    search.init(s, ls, find, lf, false);
+    const std::size_t n = walk(s, search, repl, lr, true, nullptr);
+    auto* r = static_cast<char*>(udf::result_alloc(n + 1));
+    if (!r) return nullptr;
+    walk(s, search, repl, lr, true, r);
+    r[n] = '\0';
+    return r;
+}
+
+namespace {
+
+// Non-overlapping occurrences of pattern in s; -1 when either is empty.
+ISC_LONG count_occurrences(const char* s, const char* pattern) {
+    const std::size_t ls = std::strlen(s), lp = std::strlen(pattern);
+    if (ls == 0 || lp == 0) return -1;
+    Search search;
+    search.init(s, ls, pattern, lp, false);
+    ISC_LONG n = 0;
+    for (std::size_t m = search.next(0); m != ls; m = search.next(m + lp)) ++n;
+    return n;
+}
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+}  // namespace
+
+UDF_EXPORT ISC_LONG* stringcount(const char* s, const char* pattern) {
+    if (udf::any_null(s, pattern)) return nullptr;
+    const ISC_LONG n = count_occurrences(s, pattern);
+    return n < 0 ? nullptr : udf::result_value(n);
+}
+
+UDF_EXPORT ISC_LONG* r_stringcount(const char* pattern, const char* s) { return stringcount(s, pattern); }
+
+// -1, 0 or 1 as a sorts before, equal to or after b (unsigned bytes).
+UDF_EXPORT ISC_LONG* r_strcmp(const char* a, const char* b) {
+    if (udf::any_null(a, b)) return nullptr;
+    return udf::result_value(static_cast<ISC_LONG>(sign(std::strcmp(a, b))));
+}
+
+UDF_EXPORT ISC_LONG* equalstring(const char* a, const char* b) {
+    if (udf::any_null(a, b)) return nullptr;
+    return udf::result_value(static_cast<ISC_LONG>(std::strcmp(a, b) == 0));
+}
+
+// Every byte of s found in from becomes the byte at the same position in to
+// (the first occurrence in from decides). NULL when from is longer than to.
+UDF_EXPORT char* convertsymbols(const char* s, const char* from, const char* to) {
+    if (udf::any_null(s, from, to)) return nullptr;
+    const std::size_t lfrom = std::strlen(from);
+    if (lfrom > std::strlen(to)) return nullptr;
+    unsigned char map[256];
+    for (int i = 0; i < 256; ++i) map[i] = static_cast<unsigned char>(i);
+    for (std::size_t i = lfrom; i-- > 0;)
+        map[static_cast<unsigned char>(from[i])] = static_cast<unsigned char>(to[i]);
+    const std::size_t ls = std::strlen(s);
+    auto* r = static_cast<char*>(udf::result_alloc(ls + 1));
+    if (!r) return nullptr;
+    for (std::size_t i = 0; i < ls; ++i) r[i] = static_cast<char>(map[static_cast<unsigned char>(s[i])]);
+    r[ls] = '\0';
+    return r;
+}
+
+// s with count bytes from 1-based position pos removed and ins put in their
+// place. pos <= 0 inserts at the start, pos beyond the end appends; a count
+// past the end deletes to the end; a negative count removes nothing.
+UDF_EXPORT char* strstuff(const char* s, const ISC_LONG* pos, const ISC_LONG* count, const char* ins) {
+    if (udf::any_null(s, pos, count, ins)) return nullptr;
+    const std::size_t ls = std::strlen(s), li = std::strlen(ins);
+    const std::int64_t p = *pos;
+    const std::size_t k = p <= 0 ? 0 : (static_cast<std::uint64_t>(p) > ls ? ls : static_cast<std::size_t>(p - 1));
+    const std::uint64_t c = *count < 0 ? 0 : static_cast<std::uint64_t>(*count);
+    const std::size_t tail = c >= ls - k ? ls : k + static_cast<std::size_t>(c);
+    auto* r = static_cast<char*>(udf::result_alloc(ls + li + 1));
+    if (!r) return nullptr;
+    std::memcpy(r, s, k);
+    std::memcpy(r + k, ins, li);
+    std::memcpy(r + k + li, s + tail, ls - tail);
+    r[k + li + (ls - tail)] = '\0';
+    return r;
+}
+
+UDF_EXPORT char* intern_excelstring(const char* s, int flag) {
+    if (!s) return nullptr;
+    using udf::str::kExcelMaxContent;
+    std::size_t need = 0;
+    for (const char* p = s; *p && need < kExcelMaxContent; ++p) need += *p == '"' ? 2 : 1;
+    if (need > kExcelMaxContent) need = kExcelMaxContent;
+    auto* r = static_cast<char*>(udf::flag_alloc(flag, need + 3));
+    if (!r) return nullptr;
+    std::size_t n = 1;
+    r[0] = '"';
+    for (const char* p = s; *p; ++p) {
+        if (*p == '\r') continue;
+        const std::size_t w = *p == '"' ? 2 : 1;
+        // Stop rather than split a doubled mark: half of one would end the
+        // field early and swallow the closing mark.
+        if (n - 1 + w > kExcelMaxContent) break;
+        r[n++] = *p;
+        if (w == 2) r[n++] = '"';
+    }
+    r[n++] = '"';
+    r[n] = '\0';
+    return r;
+}
+
+UDF_EXPORT char* excelstring(const char* s) {
+    if (udf::any_null(s)) return nullptr;
+    return intern_excelstring(s, 1);
+}
+
+UDF_REGISTER(Udflib, UDF_FUNCS(
+    {"r_strcmp", ret(Type::Integer), {cstring(), cstring()}},
+    {"equalstring", ret(Type::Integer), {cstring(), cstring()}},
+    {"stringcount", ret(Type::Integer), {cstring(), cstring()}},
+    {"r_stringcount", ret(Type::Integer), {cstring(), cstring()}},
+    {"replacestring", ret_cstring(udf::kMaxCString), {cstring(), cstring(), cstring(), integer(), integer()},
+     "'Hello hello', 'HELLO', 'bye', 1, 1"},
+    {"replace", ret_cstring(udf::kMaxCString), {cstring(), cstring(), cstring()}, "'a-b-c', '-', '--'"},
+    {"convertsymbols", ret_cstring(), {cstring(), cstring(kShort), cstring(kShort)}, "'abba', 'ab', 'ba'"},
+    {"strstuff", ret_cstring(udf::kMaxCString), {cstring(), integer(), integer(), cstring()}},
+    {"excelstring", ret_cstring(static_cast<int>(udf::str::kExcelMaxContent) + 2), {cstring()}}),
+  "intern_replacestring", "intern_excelstring")

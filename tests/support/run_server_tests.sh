@@ -1,0 +1,137 @@
+#!/bin/bash
+# Runs SQL test files over TCP against a real Firebird server started for the
+# run and always stopped again.
+#
+#   run_server_tests.sh SQLTEST FIREBIRD_SERVER ISQL FIREBIRD_HOME UDF_DIR WORK_DIR file.test...
+#
+# The server (/usr/sbin/firebird) runs from a private root below WORK_DIR: its
+# own firebird.conf on a free loopback port, a security database made for the
+# run whose SYSDBA password is random and never stored outside the run, its
+# own lock and temporary directories. The files run in parallel (one
+# connection each; SQLTEST_JOBS, default 4), and records marked "parallel N"
+# open further connections at once.
+set -u
+
+if [ $# -lt 7 ]; then
+    echo "usage: $0 SQLTEST FIREBIRD_SERVER ISQL FIREBIRD_HOME UDF_DIR WORK_DIR file.test..." >&2
+    exit 2
+fi
+SQLTEST=$1 SERVER=$2 ISQL=$3 FB_HOME=$4 UDF_DIR=$5 WORK=$6
+shift 6
+JOBS=${SQLTEST_JOBS:-4}
+RUN_TIMEOUT=${SQLTEST_TIMEOUT:-600}
+
+mkdir -p "$WORK"
+RUN=$(mktemp -d "$WORK/fbserver.XXXXXX") || exit 1
+ROOT=$RUN/root
+SERVER_PID=
+WATCHDOG_PID=
+
+stop_server() {
+    if [ -n "$SERVER_PID" ] && kill -0 "$SERVER_PID" 2>/dev/null; then
+        kill -TERM -- "-$SERVER_PID" 2>/dev/null || kill -TERM "$SERVER_PID" 2>/dev/null
+        for _ in $(seq 1 50); do
+            kill -0 "$SERVER_PID" 2>/dev/null || break
+            sleep 0.2
+        done
+        kill -KILL -- "-$SERVER_PID" 2>/dev/null
+        kill -KILL "$SERVER_PID" 2>/dev/null
+    fi
+    SERVER_PID=
+}
+
+cleanup() {
+    stop_server
+    [ -n "$WATCHDOG_PID" ] && kill "$WATCHDOG_PID" 2>/dev/null
+    rm -rf "$RUN"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+# ---- the private root ----
+mkdir -p "$ROOT/lock" "$ROOT/intl" "$RUN/tmp" "$RUN/db"
+ln -s "$FB_HOME/plugins" "$ROOT/plugins"
+ln -s "$FB_HOME/lib" "$ROOT/lib"
+ln -s "$FB_HOME/firebird.msg" "$ROOT/firebird.msg"
+cp -L "$FB_HOME"/intl/* "$ROOT/intl/"
+[ -e "$FB_HOME/plugins.conf" ] && cp -L "$FB_HOME/plugins.conf" "$ROOT/plugins.conf"
+: > "$ROOT/databases.conf"
+
+write_conf() {
+    cat > "$ROOT/firebird.conf" <<EOF
+# Private server root of one test run.
+RemoteServicePort = $1
+RemoteBindAddress = 127.0.0.1
+SecurityDatabase = $ROOT/security3.fdb
+AuthServer = Srp
+AuthClient = Srp
+UserManager = Srp
+WireCrypt = Enabled
+ServerMode = Super
+UdfAccess = Restrict $UDF_DIR
+TempDirectories = $RUN/tmp
+EOF
+}
+
+export FIREBIRD=$ROOT FIREBIRD_LOCK=$ROOT/lock FIREBIRD_TMP=$RUN/tmp
+export TZ=${TZ:-UTC} LC_ALL=${LC_ALL:-C}
+
+# ---- the security database, SYSDBA with a password made up for this run ----
+PASSWORD=$(head -c 18 /dev/urandom | od -An -tx1 | tr -d ' \n')
+write_conf 0
+if ! "$ISQL" -q -user SYSDBA > "$RUN/isql.log" 2>&1 <<EOF
+create database '$ROOT/security3.fdb';
+create user SYSDBA password '$PASSWORD' using plugin Srp;
+commit;
+EOF
+then
+    echo "cannot create the security database:" >&2
+    cat "$RUN/isql.log" >&2
+    exit 1
+fi
+
+# ---- start the server on a free port (retried if another process takes it first) ----
+PORT=
+for attempt in 1 2 3; do
+    PORT=$("$SQLTEST" --free-port) || exit 1
+    write_conf "$PORT"
+    setsid "$SERVER" > "$RUN/server.log" 2>&1 < /dev/null &
+    SERVER_PID=$!
+    # Whatever becomes of this script, the server does not outlive it.
+    setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done
+                    if kill -KILL -- "-$2" 2>/dev/null; then sleep 1; rm -rf "$3"; fi' \
+        watchdog $$ "$SERVER_PID" "$RUN" > /dev/null 2>&1 < /dev/null &
+    WATCHDOG_PID=$!
+    up=
+    for _ in $(seq 1 100); do
+        kill -0 "$SERVER_PID" 2>/dev/null || break
+        if (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; then
+            up=1
+            break
+        fi
+        sleep 0.1
+    done
+    [ -n "$up" ] && break
+    stop_server
+    kill "$WATCHDOG_PID" 2>/dev/null
+    WATCHDOG_PID=
+done
+if [ -z "${up:-}" ]; then
+    echo "the server did not start:" >&2
+    cat "$RUN/server.log" >&2
+    exit 1
+fi
+echo "server pid $SERVER_PID on 127.0.0.1/$PORT"
+
+# ---- the tests, over TCP ----
+export ISC_USER=SYSDBA ISC_PASSWORD=$PASSWORD
+TMPDIR=$RUN/db timeout -k 10 "$RUN_TIMEOUT" "$SQLTEST" --server "127.0.0.1/$PORT" -j "$JOBS" "$@"
+rc=$?
+[ $rc -eq 124 ] && echo "the tests timed out after ${RUN_TIMEOUT}s" >&2
+
+if ! kill -0 "$SERVER_PID" 2>/dev/null; then
+    echo "the server died during the tests:" >&2
+    cat "$RUN/server.log" >&2
+    rc=1
+fi
+exit $rc

@@ -1,0 +1,287 @@
+// Search, replace and compare: non-overlapping left-to-right matches, case
+// folding through the Latin-1 table, results far beyond 32 KB, the shared
+// intern_ routines in both allocation forms, and quoting for spreadsheets.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "string_functions/replace.h"
+
+extern "C" {
+ISC_LONG* r_strcmp(const char*, const char*);
+ISC_LONG* equalstring(const char*, const char*);
+ISC_LONG* stringcount(const char*, const char*);
+ISC_LONG* r_stringcount(const char*, const char*);
+char* replacestring(const char*, const char*, const char*, const ISC_LONG*, const ISC_LONG*);
+char* replace(const char*, const char*, const char*);
+char* convertsymbols(const char*, const char*, const char*);
+char* strstuff(const char*, const ISC_LONG*, const ISC_LONG*, const char*);
+char* excelstring(const char*);
+}
+
+namespace {
+
+using Str = std::optional<std::string>;
+
+Str take(char* p) {
+    if (!p) return std::nullopt;
+    std::string s = p;
+    std::free(p);
+    return s;
+}
+std::optional<ISC_LONG> take(ISC_LONG* p) {
+    if (!p) return std::nullopt;
+    ISC_LONG v = *p;
+    std::free(p);
+    return v;
+}
+
+TEST(Compare, UnsignedBytes) {
+    struct Case {
+        const char* a;
+        const char* b;
+        ISC_LONG cmp, equal;
+    } cases[] = {
+        {"a", "A", 1, 0},  {"a", "b", -1, 0}, {"b", "a", 1, 0},  {"\xe9", "z", 1, 0},
+        {"", "", 0, 1},    {"ab", "abc", -1, 0}, {"abc", "abc", 0, 1}, {"", "a", -1, 0},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(take(r_strcmp(c.a, c.b)), c.cmp) << c.a << " " << c.b;
+        EXPECT_EQ(take(equalstring(c.a, c.b)), c.equal) << c.a << " " << c.b;
+    }
+    EXPECT_EQ(r_strcmp(nullptr, "a"), nullptr);
+    EXPECT_EQ(equalstring("a", nullptr), nullptr);
+}
+
+TEST(Stringcount, NonOverlappingAndEmpty) {
+    struct Case {
+        const char* s;
+        const char* pattern;
+        std::optional<ISC_LONG> want;
+    } cases[] = {
+        {"abcabc", "bc", 2}, {"aaa", "aa", 1},    {"aaaa", "aa", 2}, {"abc", "abcd", 0},
+        {"abc", "x", 0},     {"", "a", std::nullopt}, {"a", "", std::nullopt}, {"abc", "abc", 1},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(take(stringcount(c.s, c.pattern)), c.want) << c.s << " / " << c.pattern;
+        EXPECT_EQ(take(r_stringcount(c.pattern, c.s)), c.want) << c.s << " / " << c.pattern;
+    }
+    EXPECT_EQ(stringcount(nullptr, "a"), nullptr);
+}
+
+struct ReplaceCase {
+    const char* s;
+    const char* find;
+    const char* repl;
+    ISC_LONG all, nocase;
+    const char* want;
+};
+
+const ReplaceCase kReplaceCases[] = {
+    {"Hello hello", "HELLO", "bye", 1, 1, "bye bye"},
+    {"Hello hello", "HELLO", "bye", 0, 1, "bye hello"},
+    {"Hello hello", "HELLO", "bye", 1, 0, "Hello hello"},
+    {"Hello hello", "hello", "bye", 1, 0, "Hello bye"},
+    {"Hello hello", "", "bye", 1, 0, ""},
+    {"abc", "abcdef", "x", 1, 0, "abc"},        // no match, shorter replacement
+    {"abc", "abcdef", "x", 1, 1, "abc"},
+    {"aaa", "a", "aa", 1, 0, "aaaaaa"},         // the replacement is not searched again
+    {"aaa", "aa", "b", 1, 0, "ba"},             // matches never overlap
+    {"\xc9t\xe9", "\xe9", "e", 1, 1, "ete"},    // É and é fold together
+    {"\xc9t\xe9", "\xe9", "e", 1, 0, "\xc9te"},
+    {"stra\xdf" "e", "SS", "x", 1, 1, "stra\xdf" "e"},  // ß has no upper case in the table
+    {"a-b-c", "-", "", 1, 0, "abc"},
+    {"abab", "ab", "", 0, 0, "ab"},
+    {"xyz", "xyz", "", 1, 1, ""},
+    {"", "a", "b", 1, 1, ""},
+    {"abc", "c", "CDE", 7, 3, "abCDE"},          // any nonzero switch counts as set
+};
+
+TEST(Replacestring, Cases) {
+    for (auto& c : kReplaceCases) {
+        EXPECT_EQ(take(replacestring(c.s, c.find, c.repl, &c.all, &c.nocase)), c.want)
+            << c.s << " / " << c.find << " / " << c.repl << " all=" << c.all << " nocase=" << c.nocase;
+        // The working-memory form gives the same text.
+        EXPECT_EQ(take(intern_replacestring(c.s, c.find, c.repl, &c.all, &c.nocase, 0)), c.want);
+    }
+    const ISC_LONG one = 1;
+    EXPECT_EQ(replacestring(nullptr, "a", "b", &one, &one), nullptr);
+    EXPECT_EQ(replacestring("a", "a", "b", &one, nullptr), nullptr);
+    EXPECT_EQ(intern_replacestring("a", nullptr, "b", &one, &one, 0), nullptr);
+}
+
+TEST(Replace, EveryOccurrenceCaseSensitive) {
+    struct Case {
+        const char* s;
+        const char* find;
+        const char* repl;
+        const char* want;
+    } cases[] = {
+        {"a-b-c", "-", "", "abc"}, {"a-b-c", "-", "--", "a--b--c"}, {"aAa", "a", "b", "bAb"},
+        {"aaa", "aa", "x", "xa"},  {"abc", "", "x", "abc"},         // an empty find leaves s as it is
+        {"", "", "", ""},          {"abc", "abcd", "", "abc"},      {"abc", "abc", "", ""},
+    };
+    for (auto& c : cases) EXPECT_EQ(take(replace(c.s, c.find, c.repl)), c.want) << c.s << " / " << c.find;
+    EXPECT_EQ(replace("a", nullptr, "b"), nullptr);
+}
+
+// Results of 100,000 bytes and more, growing and shrinking, through every
+// entry point; each must equal a plain reference replacement.
+TEST(Replace, ResultsFarBeyond32K) {
+    auto reference = [](std::string s, const std::string& f, const std::string& r) {
+        std::string out;
+        std::size_t pos = 0, m;
+        while ((m = s.find(f, pos)) != std::string::npos) {
+            out.append(s, pos, m - pos).append(r);
+            pos = m + f.size();
+        }
+        return out.append(s, pos);
+    };
+    const ISC_LONG all = 1, exact = 0, fold = 1;
+    struct Case {
+        std::string s, find, repl;
+    } cases[] = {
+        {std::string(10000, 'x'), "x", "0123456789"},                   // 10,000 -> 100,000
+        {std::string(32765, '-'), "-", "abcd"},                         // 32,765 -> 131,060
+        {[] { std::string t; for (int i = 0; i < 20000; ++i) t += "ab;"; return t; }(), ";", "<br/>"},
+        {std::string(100000, 'a') + "tail", "aaaa", "b"},               // 100,004 -> 25,004
+    };
+    for (auto& c : cases) {
+        const std::string want = reference(c.s, c.find, c.repl);
+        const auto got = take(replace(c.s.c_str(), c.find.c_str(), c.repl.c_str()));
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->size(), want.size());
+        EXPECT_TRUE(*got == want);
+        for (int flag : {0, 1}) {
+            auto a = take(intern_replacestring(c.s.c_str(), c.find.c_str(), c.repl.c_str(), &all, &exact, flag));
+            ASSERT_TRUE(a);
+            EXPECT_TRUE(*a == want);
+            // Upper-case find: only the folding search matches it.
+            std::string upper_find = c.find;
+            for (auto& ch : upper_find) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            auto b = take(intern_replacestring(c.s.c_str(), upper_find.c_str(), c.repl.c_str(), &all, &fold, flag));
+            ASSERT_TRUE(b);
+            EXPECT_TRUE(*b == want);
+        }
+    }
+    EXPECT_EQ(reference(std::string(10000, 'x'), "x", "0123456789").size(), 100000u);
+}
+
+// Patterns of every length class the search treats apart (short ones by
+// first byte, long ones by memmem) in texts of near misses, matches at the
+// very start and end: replace, stringcount and the folding search agree with
+// a plain reference.
+TEST(Replace, NearMissesForEveryPatternLength) {
+    const ISC_LONG all = 1, fold = 1;
+    for (std::size_t len : {1u, 2u, 3u, 15u, 16u, 17u, 40u, 300u}) {
+        const std::string find = std::string(len - 1, 'a') + "b";
+        std::string s;
+        for (std::size_t k = 0; k < 2 * len + 3; ++k) s += std::string(k, 'a') + "b";
+        s += find;  // a match that ends the text
+        std::string want;
+        std::size_t pos = 0, m, count = 0;
+        while ((m = s.find(find, pos)) != std::string::npos) {
+            want.append(s, pos, m - pos).append("<>");
+            pos = m + find.size();
+            ++count;
+        }
+        want.append(s, pos);
+        EXPECT_EQ(take(replace(s.c_str(), find.c_str(), "<>")), want) << len;
+        EXPECT_EQ(take(stringcount(s.c_str(), find.c_str())), static_cast<ISC_LONG>(count)) << len;
+        std::string upper_find = std::string(len - 1, 'A') + "B";
+        EXPECT_EQ(take(intern_replacestring(s.c_str(), upper_find.c_str(), "<>", &all, &fold, 0)), want) << len;
+        // Only the last len bytes match when the text is the pattern's tail.
+        EXPECT_EQ(take(replace(find.c_str() + 1, find.c_str(), "<>")), find.substr(1)) << len;
+    }
+}
+
+TEST(Convertsymbols, ByteForByte) {
+    struct Case {
+        const char* s;
+        const char* from;
+        const char* to;
+        Str want;
+    } cases[] = {
+        {"abba", "ab", "ba", "baab"},                      // one pass: a swap, not a round trip
+        {"M\xfcller", "\xe4\xf6\xfc", "aou", "Muller"},
+        {"abc", "abc", "ab", std::nullopt},                // from longer than to
+        {"abc", "", "", "abc"},
+        {"aaa", "aa", "xy", "xxx"},                        // the first occurrence in from decides
+        {"abc", "c", "XYZ", "abX"},                        // bytes of to beyond from are unused
+        {"", "a", "b", ""},
+    };
+    for (auto& c : cases) EXPECT_EQ(take(convertsymbols(c.s, c.from, c.to)), c.want) << c.s;
+    EXPECT_EQ(convertsymbols("a", nullptr, "b"), nullptr);
+}
+
+TEST(Strstuff, CutAndInsert) {
+    struct Case {
+        const char* s;
+        ISC_LONG pos, count;
+        const char* ins;
+        const char* want;
+    } cases[] = {
+        {"abcdef", 3, 2, "XY", "abXYef"},
+        {"abcdef", 3, 0, "XY", "abXYcdef"},
+        {"abcdef", 3, 2, "", "abef"},
+        {"abcdef", 0, 0, "XY", "XYabcdef"},
+        {"abcdef", -5, 2, "XY", "XYcdef"},
+        {"abcdef", 99, 3, "XY", "abcdefXY"},
+        {"abcdef", 7, 0, "XY", "abcdefXY"},
+        {"abcdef", 6, 99, "XY", "abcdeXY"},
+        {"abcdef", 2, 2147483647, "", "a"},
+        {"abcdef", 3, -2, "XY", "abXYcdef"},        // a negative count removes nothing
+        {"abcdef", 3, -2147483647 - 1, "", "abcdef"},
+        {"", 1, 5, "XY", "XY"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(take(strstuff(c.s, &c.pos, &c.count, c.ins)), c.want) << c.s << " " << c.pos << "," << c.count;
+    const ISC_LONG one = 1;
+    EXPECT_EQ(strstuff("a", &one, nullptr, "b"), nullptr);
+}
+
+TEST(Excelstring, QuotedField) {
+    struct Case {
+        const char* s;
+        const char* want;
+    } cases[] = {
+        {"", "\"\""},
+        {"plain", "\"plain\""},
+        {"say \"hi\"\r\nnext\nlast", "\"say \"\"hi\"\"\nnext\nlast\""},
+        {"\r\r", "\"\""},
+        {"\"", "\"\"\"\""},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(take(excelstring(c.s)), c.want) << c.s;
+        EXPECT_EQ(take(intern_excelstring(c.s, 0)), c.want) << c.s;
+    }
+    EXPECT_EQ(excelstring(nullptr), nullptr);
+    EXPECT_EQ(intern_excelstring(nullptr, 0), nullptr);
+}
+
+// Content is cut at 31,997 bytes; a doubled mark is never split in two.
+TEST(Excelstring, LongTextIsCut) {
+    const std::size_t max = udf::str::kExcelMaxContent;
+    struct Case {
+        std::string s;
+        std::string content;
+    } cases[] = {
+        {std::string(40000, 'a'), std::string(max, 'a')},
+        {std::string(max, 'a'), std::string(max, 'a')},
+        {std::string(max - 1, 'a') + "\"", std::string(max - 1, 'a')},       // no room for both halves
+        {std::string(max - 2, 'a') + "\"b", std::string(max - 2, 'a') + "\"\""},
+        {std::string(20000, '"'), std::string(max - 1, '"')},
+        {std::string(50000, '\r') + "x", "x"},                                 // dropped CRs take no room
+    };
+    for (auto& c : cases) {
+        const auto got = take(excelstring(c.s.c_str()));
+        ASSERT_TRUE(got);
+        EXPECT_LE(got->size(), max + 2);
+        EXPECT_TRUE(*got == "\"" + c.content + "\"") << got->size();
+    }
+}
+
+}  // namespace
