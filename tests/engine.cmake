@@ -13,11 +13,10 @@ find_program(FIREBIRD_SERVER firebird PATHS /usr/sbin NO_DEFAULT_PATH)
 
 # ---- the private Firebird root ----
 # Its own firebird.conf (UDFs only from ${UDF_DIR}, where the libraries are
-# built), links to the system's plugins and messages, a real copy of intl/
-# (reached through a symlink ISO8859_1 and WIN1251 count as not installed),
-# lib/ for ib_util,
-# and its own lock and temporary directories so that parallel tests and a
-# system server do not meet.
+# built), links to the system's plugins, messages and lib/ (ib_util), a real
+# copy of intl/ (reached through a symlink ISO8859_1 and WIN1251 count as not
+# installed), and its own lock and temporary directories so that parallel
+# tests and a system server do not meet.
 file(MAKE_DIRECTORY ${UDF_DIR} ${FBROOT}/lock ${FBROOT}/tmp ${FBROOT}/intl)
 file(CREATE_LINK ${FIREBIRD_HOME}/plugins ${FBROOT}/plugins SYMBOLIC)
 file(CREATE_LINK ${FIREBIRD_HOME}/firebird.msg ${FBROOT}/firebird.msg SYMBOLIC)
@@ -121,4 +120,9 @@ if(FIREBIRD_SERVER AND ISQL_FB)
   set_tests_properties(server PROPERTIES LABELS server TIMEOUT 900 ENVIRONMENT "TZ=UTC;LC_ALL=C")
 else()
   message(STATUS "firebird server or isql-fb not found: no server test")
+endif()
+
+# The NULL rule test reads the registry.
+if(TARGET engine_nulls_test)
+  target_link_libraries(engine_nulls_test PRIVATE udf_declarations udflib_objects fileudf_objects)
 endif()

@@ -10,7 +10,10 @@
 namespace udf::decl {
 namespace {
 
-// Firebird 3 reserved words: cannot be declared unquoted.
+// Firebird 3 reserved words: cannot be declared unquoted. Also the date-part
+// keywords of EXTRACT and DATEADD (millisecond, week, weekday, yearday): they
+// can be declared, but the parser takes "week(" for the keyword and refuses
+// the call.
 const char* const kReserved[] = {
     "add", "admin", "all", "alter", "and", "any", "as", "at", "avg", "begin", "between", "bigint",
     "bit_length", "blob", "boolean", "both", "by", "case", "cast", "char", "char_length", "character",
@@ -22,7 +25,7 @@ const char* const kReserved[] = {
     "extract", "false", "fetch", "filter", "float", "for", "foreign", "from", "full", "function", "gdscode",
     "global", "grant", "group", "having", "hour", "in", "index", "inner", "insensitive", "insert",
     "inserting", "int", "integer", "into", "is", "join", "leading", "left", "like", "long", "lower", "max",
-    "merge", "min", "minute", "month", "national", "natural", "nchar", "no", "not", "null", "numeric",
+    "merge", "millisecond", "min", "minute", "month", "national", "natural", "nchar", "no", "not", "null", "numeric",
     "octet_length", "of", "offset", "on", "only", "open", "or", "order", "outer", "over", "parameter",
     "plan", "position", "post_event", "precision", "primary", "procedure", "rdb$db_key",
     "rdb$record_version", "real", "record_version", "recreate", "recursive", "references", "regr_avgx",
@@ -32,7 +35,7 @@ const char* const kReserved[] = {
     "smallint", "some", "sqlcode", "sqlstate", "start", "stddev_pop", "stddev_samp", "sum", "table",
     "then", "time", "timestamp", "to", "trailing", "trigger", "trim", "true", "union", "unique", "unknown",
     "update", "updating", "upper", "user", "using", "value", "values", "var_pop", "var_samp", "varchar",
-    "variable", "varying", "view", "when", "where", "while", "with", "year",
+    "variable", "varying", "view", "week", "weekday", "when", "where", "while", "with", "year", "yearday",
 };
 
 // Firebird 3 non-reserved keywords: they can be declared as function names
@@ -45,15 +48,14 @@ const char* const kNonReserved[] = {
     "encrypt", "engine", "entry_point", "exception", "exit", "file", "first", "firstname", "free_it",
     "generated", "generator", "granted", "identity", "ignore", "inactive", "increment", "input_type",
     "isolation", "key", "last", "lastname", "leave", "length", "level", "limbo", "localtime",
-    "localtimestamp", "lock", "manual", "mapping", "matched", "matching", "middlename", "millisecond",
-    "module_name", "name", "names", "next", "nulls", "option", "os_name", "output_type", "overflow",
-    "package", "pad", "page", "page_size", "pages", "partition", "password", "placing", "plugin",
-    "preserve", "prior", "privileges", "protected", "read", "relative", "requests", "reserv", "reserving",
-    "restart", "restrict", "retain", "returning", "role", "scalar_array", "schema", "segment", "sequence",
-    "serverwide", "shadow", "shared", "singular", "size", "skip", "snapshot", "sort", "source", "space",
-    "stability", "starting", "starts", "statement", "statistics", "sub_type", "suspend", "tags",
-    "temporary", "timeout", "transaction", "trusted", "two_phase", "type", "uncommitted", "undo", "usage",
-    "wait", "week", "weekday", "work", "write", "yearday",
+    "localtimestamp", "lock", "manual", "mapping", "matched", "matching", "middlename", "module_name",
+    "name", "names", "next", "nulls", "option", "os_name", "output_type", "overflow", "package", "pad",
+    "page", "page_size", "pages", "partition", "password", "placing", "plugin", "preserve", "prior",
+    "privileges", "protected", "read", "relative", "requests", "reserv", "reserving", "restart", "restrict",
+    "retain", "returning", "role", "scalar_array", "schema", "segment", "sequence", "serverwide", "shadow",
+    "shared", "singular", "size", "skip", "snapshot", "sort", "source", "space", "stability", "starting",
+    "starts", "statement", "statistics", "sub_type", "suspend", "tags", "temporary", "timeout",
+    "transaction", "trusted", "two_phase", "type", "uncommitted", "undo", "usage", "wait", "work", "write",
 };
 
 // Firebird 3 built-in functions: a UDF of the same name would shadow them for

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <string>
 
 #include "fbdb.h"
 
@@ -31,6 +33,11 @@ struct EngineMemory : ::testing::Test {
 // One call may slip through; a function is called once per row, and over a
 // few thousand rows glibc's heap checks abort the process.
 TEST_F(EngineMemory, FreeOfAResultBufferKillsTheEngineProcess) {
+    // The dying child's database is left in this directory, removed here.
+    fb::TempDir dir("engine_memory");
+    const char* old_tmp = std::getenv("TMPDIR");
+    const std::string saved = old_tmp ? old_tmp : "";
+    setenv("TMPDIR", dir.path().c_str(), 1);
     EXPECT_EXIT(
         {
             fb::TestDatabase db({});
@@ -39,6 +46,8 @@ TEST_F(EngineMemory, FreeOfAResultBufferKillsTheEngineProcess) {
             std::exit(0);  // reached only if the engine survived
         },
         ::testing::KilledBySignal(SIGABRT), "");
+    if (old_tmp) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
 }
 
 TEST_F(EngineMemory, MallocWorkingMemoryAndAPoolResultAnswerNormally) {

@@ -22,7 +22,8 @@ RunResult run_sqltest(const std::string& text) {
     const std::string file = dir.path() + "/case.test";
     std::ofstream(file) << text;
     RunResult r;
-    FILE* p = popen((std::string(SQLTEST_BIN) + " --no-scripts " + file + " 2>&1").c_str(), "r");
+    // The database goes into dir as well, so a run that dies leaves nothing behind.
+    FILE* p = popen(("TMPDIR=" + dir.path() + " " + SQLTEST_BIN + " --no-scripts " + file + " 2>&1").c_str(), "r");
     if (!p) return r;
     char buf[4096];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 
@@ -62,6 +64,22 @@ TEST(Declarations, ReservedAndBuiltinNamesAreRenamed) {
     for (const char* n : {"left", "right", "character", "year", "reverse", "pi", "upper", "space", "week"})
         EXPECT_EQ(udf::decl::sql_name(n), std::string("udf_") + n);
     for (const char* n : {"mid", "padleft", "version"}) EXPECT_EQ(udf::decl::sql_name(n), n);
+}
+
+// Users look the renamed functions up in the README: every one is listed there.
+TEST(Declarations, ReadmeListsEveryRenamedFunction) {
+    std::ifstream in(std::string(UDFLIB_SOURCE_DIR) + "/README.md");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string readme = text.str();
+    ASSERT_FALSE(readme.empty());
+    for (auto m : {Module::Udflib, Module::Fileudf})
+        for (auto& e : udf::decl::functions(m))
+            if (udf::decl::needs_rename(e.function->name)) {
+                const std::string row = "| `" + std::string(e.function->name) + "` | `" +
+                                        udf::decl::sql_name(e.function->name) + "` |";
+                EXPECT_NE(readme.find(row), std::string::npos) << "README.md lacks the row " << row;
+            }
 }
 
 }  // namespace

@@ -1,0 +1,179 @@
+// First and last days of the month, quarter, Sunday-to-Saturday week and ISO
+// week around a timestamp, of the periods before and after it, and of a week
+// given by number and year. Every result is 00:00:00 of the day found; a day
+// outside the server's range (before 0001-01-01, after 9999-12-31) is NULL.
+#include <cstdint>
+#include <ctime>
+
+#include "date_functions/calendar.h"
+#include "udf/frame.h"
+#include "udf/registry.h"
+
+namespace {
+
+// The timestamp's date as year, month (0..11) and day, time of day dropped.
+struct tm date_of(ISC_QUAD* ts) {
+    struct tm t {};
+    isc_decode_date(ts, &t);
+    t.tm_hour = t.tm_min = t.tm_sec = 0;
+    return t;
+}
+
+// 00:00:00 of day d of month m (0..11, may lie one step outside) of year y.
+ISC_QUAD* day_result(int y, int m, int d) {
+    struct tm t {};
+    if (m < 0) {
+        m += 12;
+        --y;
+    } else if (m > 11) {
+        m -= 12;
+        ++y;
+    }
+    t.tm_year = y;
+    t.tm_mon = m;
+    t.tm_mday = d;
+    ISC_QUAD q;
+    if (!udf::cal::encode(t, q)) return nullptr;
+    return udf::cal::new_timestamp(q);
+}
+
+// Month m0 (0..11, or one step outside) of tm-year y: its first or last day.
+ISC_QUAD* first_of(int y, int m0) { return day_result(y, m0, 1); }
+ISC_QUAD* last_of(int y, int m0) {
+    const int yy = m0 < 0 ? y - 1 : m0 > 11 ? y + 1 : y;
+    const int mm = (m0 + 12) % 12;
+    return day_result(yy, mm, intern_daysofmonth(mm + 1, yy + 1900));
+}
+
+// Month offsets of the period functions: first month of the quarter + k quarters.
+int quarter_start(const struct tm& t, int k) { return t.tm_mon / 3 * 3 + 3 * k; }
+
+int sunday_first(const struct tm& t) { return t.tm_wday + 1; }            // 1 = Sunday .. 7
+int iso_weekday(const struct tm& t) { return t.tm_wday == 0 ? 7 : t.tm_wday; }  // 1 = Monday .. 7
+
+template <int (*Weekday)(const struct tm&), int Offset>
+ISC_QUAD* week_edge(ISC_QUAD* ts) {
+    if (udf::any_null(ts)) return nullptr;
+    struct tm t = date_of(ts);
+    t.tm_mday += Offset - Weekday(t);  // the encoder carries the day into the next month
+    ISC_QUAD q;
+    if (!udf::cal::encode(t, q)) return nullptr;
+    return udf::cal::new_timestamp(q);
+}
+
+// Week counts are limited to what a signed 32-bit number of seconds spans
+// (weeks x 604800 s, about +-3550 weeks); beyond that the result is NULL.
+constexpr std::int64_t kMaxWeeks = INT32_MAX / (7 * udf::cal::kSecondsPerDay);
+
+// So many weeks span less than 70 years: a year further from the server's
+// range than that cannot reach it.
+constexpr ISC_LONG kYearSlack = 70;
+
+// Day number of the first day of week n of year y: the Monday of ISO week n,
+// or the Sunday of week n of the January-1 Sunday rule. The year itself may
+// lie just outside the server's range (week 0 of 10000 is in December 9999).
+std::int64_t week_start(std::int64_t n, std::int64_t y, bool iso) {
+    const std::int64_t jan1 = udf::cal::day_number(y, 1, 1);
+    const int w = udf::cal::weekday(jan1);  // 0 = Sunday
+    if (!iso) return jan1 + 7 * n - w - 7;
+    return jan1 + (w <= 4 ? 7 * n - w - 6 : 7 * n - w + 1);
+}
+
+// First (or last) day of week n of year y at 00:00:00; NULL outside the range.
+ISC_QUAD* numbered_week(ISC_LONG n, ISC_LONG y, bool iso, bool last) {
+    if (n > kMaxWeeks || n < -kMaxWeeks) return nullptr;
+    if (y < 1 - kYearSlack || y > 9999 + kYearSlack) return nullptr;
+    const std::int64_t d = week_start(n, y, iso) + (last ? 6 : 0);
+    if (!udf::cal::in_range(d)) return nullptr;
+    return udf::cal::new_timestamp(ISC_QUAD{static_cast<ISC_LONG>(d), 0});
+}
+
+}  // namespace
+
+#define UDF_PERIOD(name, expr)                     \
+    UDF_EXPORT ISC_QUAD* name(ISC_QUAD* ts) {      \
+        if (udf::any_null(ts)) return nullptr;     \
+        const struct tm t = date_of(ts);           \
+        return expr;                               \
+    }
+
+UDF_PERIOD(firstdaymonth, first_of(t.tm_year, t.tm_mon))
+UDF_PERIOD(lastdaymonth, last_of(t.tm_year, t.tm_mon))
+UDF_PERIOD(firstdaynextmonth, first_of(t.tm_year, t.tm_mon + 1))
+UDF_PERIOD(lastdaynextmonth, last_of(t.tm_year, t.tm_mon + 1))
+UDF_PERIOD(firstdaylastmonth, first_of(t.tm_year, t.tm_mon - 1))
+UDF_PERIOD(lastdaylastmonth, last_of(t.tm_year, t.tm_mon - 1))
+UDF_PERIOD(firstdayquarter, first_of(t.tm_year, quarter_start(t, 0)))
+UDF_PERIOD(lastdayquarter, last_of(t.tm_year, quarter_start(t, 0) + 2))
+UDF_PERIOD(firstdaynextquarter, first_of(t.tm_year, quarter_start(t, 1)))
+UDF_PERIOD(lastdaynextquarter, last_of(t.tm_year, quarter_start(t, 1) + 2))
+UDF_PERIOD(firstdaylastquarter, first_of(t.tm_year, quarter_start(t, -1)))
+UDF_PERIOD(lastdaylastquarter, last_of(t.tm_year, quarter_start(t, -1) + 2))
+
+#undef UDF_PERIOD
+
+// Sunday-to-Saturday weeks, s = 1 (Sunday) .. 7 (Saturday): d - s + offset.
+UDF_EXPORT ISC_QUAD* firstdayweek(ISC_QUAD* ts) { return week_edge<sunday_first, 1>(ts); }
+UDF_EXPORT ISC_QUAD* lastdayweek(ISC_QUAD* ts) { return week_edge<sunday_first, 7>(ts); }
+UDF_EXPORT ISC_QUAD* firstdaynextweek(ISC_QUAD* ts) { return week_edge<sunday_first, 8>(ts); }
+UDF_EXPORT ISC_QUAD* lastdaynextweek(ISC_QUAD* ts) { return week_edge<sunday_first, 14>(ts); }
+UDF_EXPORT ISC_QUAD* firstdaylastweek(ISC_QUAD* ts) { return week_edge<sunday_first, -6>(ts); }
+UDF_EXPORT ISC_QUAD* lastdaylastweek(ISC_QUAD* ts) { return week_edge<sunday_first, 0>(ts); }
+
+// ISO weeks, n = 1 (Monday) .. 7 (Sunday): d - n + offset.
+UDF_EXPORT ISC_QUAD* firstdayweekiso(ISC_QUAD* ts) { return week_edge<iso_weekday, 1>(ts); }
+UDF_EXPORT ISC_QUAD* lastdayweekiso(ISC_QUAD* ts) { return week_edge<iso_weekday, 7>(ts); }
+UDF_EXPORT ISC_QUAD* firstdaynextweekiso(ISC_QUAD* ts) { return week_edge<iso_weekday, 8>(ts); }
+UDF_EXPORT ISC_QUAD* lastdaynextweekiso(ISC_QUAD* ts) { return week_edge<iso_weekday, 14>(ts); }
+UDF_EXPORT ISC_QUAD* firstdaylastweekiso(ISC_QUAD* ts) { return week_edge<iso_weekday, -6>(ts); }
+UDF_EXPORT ISC_QUAD* lastdaylastweekiso(ISC_QUAD* ts) { return week_edge<iso_weekday, 0>(ts); }
+
+// Weeks by number: Monday and Sunday of an ISO week, Sunday and Saturday of a
+// January-1 Sunday week. Week 0 is the week before week 1; numbers beyond the
+// year's last week run on into the next year.
+UDF_EXPORT ISC_QUAD* firstdaykw(ISC_LONG* n, ISC_LONG* y) {
+    if (udf::any_null(n, y)) return nullptr;
+    return numbered_week(*n, *y, true, false);
+}
+UDF_EXPORT ISC_QUAD* lastdaykw(ISC_LONG* n, ISC_LONG* y) {
+    if (udf::any_null(n, y)) return nullptr;
+    return numbered_week(*n, *y, true, true);
+}
+UDF_EXPORT ISC_QUAD* firstdaywoy(ISC_LONG* n, ISC_LONG* y) {
+    if (udf::any_null(n, y)) return nullptr;
+    return numbered_week(*n, *y, false, false);
+}
+UDF_EXPORT ISC_QUAD* lastdaywoy(ISC_LONG* n, ISC_LONG* y) {
+    if (udf::any_null(n, y)) return nullptr;
+    return numbered_week(*n, *y, false, true);
+}
+
+UDF_REGISTER(Udflib, UDF_FUNCS(
+    {"firstdaymonth", ret(Type::Timestamp), {timestamp()}},
+    {"lastdaymonth", ret(Type::Timestamp), {timestamp()}},
+    {"firstdaynextmonth", ret(Type::Timestamp), {timestamp()}},
+    {"lastdaynextmonth", ret(Type::Timestamp), {timestamp()}},
+    {"firstdaylastmonth", ret(Type::Timestamp), {timestamp()}},
+    {"lastdaylastmonth", ret(Type::Timestamp), {timestamp()}},
+    {"firstdayquarter", ret(Type::Timestamp), {timestamp()}},
+    {"lastdayquarter", ret(Type::Timestamp), {timestamp()}},
+    {"firstdaynextquarter", ret(Type::Timestamp), {timestamp()}},
+    {"lastdaynextquarter", ret(Type::Timestamp), {timestamp()}},
+    {"firstdaylastquarter", ret(Type::Timestamp), {timestamp()}},
+    {"lastdaylastquarter", ret(Type::Timestamp), {timestamp()}},
+    {"firstdayweek", ret(Type::Timestamp), {timestamp()}},
+    {"lastdayweek", ret(Type::Timestamp), {timestamp()}},
+    {"firstdaynextweek", ret(Type::Timestamp), {timestamp()}},
+    {"lastdaynextweek", ret(Type::Timestamp), {timestamp()}},
+    {"firstdaylastweek", ret(Type::Timestamp), {timestamp()}},
+    {"lastdaylastweek", ret(Type::Timestamp), {timestamp()}},
+    {"firstdayweekiso", ret(Type::Timestamp), {timestamp()}},
+    {"lastdayweekiso", ret(Type::Timestamp), {timestamp()}},
+    {"firstdaynextweekiso", ret(Type::Timestamp), {timestamp()}},
+    {"lastdaynextweekiso", ret(Type::Timestamp), {timestamp()}},
+    {"firstdaylastweekiso", ret(Type::Timestamp), {timestamp()}},
+    {"lastdaylastweekiso", ret(Type::Timestamp), {timestamp()}},
+    {"firstdaykw", ret(Type::Timestamp), {integer(), integer()}, "1, 2010"},
+    {"lastdaykw", ret(Type::Timestamp), {integer(), integer()}, "1, 2010"},
+    {"firstdaywoy", ret(Type::Timestamp), {integer(), integer()}, "1, 2010"},
+    {"lastdaywoy", ret(Type::Timestamp), {integer(), integer()}, "1, 2010"}))

@@ -1,0 +1,257 @@
+// Building timestamps, dates and times from their parts or from text, and
+// converting a timestamp to and from a real number of days.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "date_functions/calendar.h"
+#include "math_functions/rounding.h"
+#include "udf/frame.h"
+#include "udf/registry.h"
+
+namespace {
+
+using udf::cal::kUnitsPerDay;
+
+bool in(ISC_LONG v, ISC_LONG lo, ISC_LONG hi) { return v >= lo && v <= hi; }
+
+// Within these ranges the fields carry at most into the next month of the
+// same year (30 February is 2 March), so every year from 1 to 9999 gives a
+// timestamp the server can store and no other year does.
+bool valid_date_fields(ISC_LONG y, ISC_LONG m, ISC_LONG d) {
+    return in(y, 1, 9999) && in(m, 1, 12) && in(d, 1, 31);
+}
+
+bool valid_time_fields(ISC_LONG h, ISC_LONG mi, ISC_LONG s) {
+    return in(h, 0, 23) && in(mi, 0, 59) && in(s, 0, 59);
+}
+
+struct tm fields(ISC_LONG y, ISC_LONG m, ISC_LONG d, ISC_LONG h = 0, ISC_LONG mi = 0, ISC_LONG s = 0) {
+    struct tm t {};
+    t.tm_year = y - 1900;
+    t.tm_mon = m - 1;
+    t.tm_mday = d;
+    t.tm_hour = h;
+    t.tm_min = mi;
+    t.tm_sec = s;
+    return t;
+}
+
+ISC_QUAD* make_timestamp(ISC_LONG y, ISC_LONG m, ISC_LONG d, ISC_LONG h, ISC_LONG mi, ISC_LONG s) {
+    if (!valid_date_fields(y, m, d) || !valid_time_fields(h, mi, s)) return nullptr;
+    struct tm t = fields(y, m, d, h, mi, s);
+    return gen_ib_date(&t);
+}
+
+ISC_DATE* make_date(ISC_LONG y, ISC_LONG m, ISC_LONG d, bool day_must_exist) {
+    if (!valid_date_fields(y, m, d)) return nullptr;
+    struct tm t = fields(y, m, d);
+    ISC_DATE v;
+    isc_encode_sql_date(&t, &v);
+    if (day_must_exist) {
+        struct tm back {};
+        isc_decode_sql_date(&v, &back);
+        if (back.tm_mon != t.tm_mon) return nullptr;
+    }
+    return udf::result_value(v);
+}
+
+ISC_TIME* make_time(ISC_LONG h, ISC_LONG mi, ISC_LONG s, bool check_hour) {
+    if (!valid_time_fields(h, mi, s)) return nullptr;
+    struct tm t {};
+    t.tm_hour = h;
+    t.tm_min = mi;
+    t.tm_sec = s;
+    ISC_TIME v;
+    isc_encode_sql_time(&t, &v);
+    if (check_hour) {
+        struct tm back {};
+        isc_decode_sql_time(&v, &back);
+        if (back.tm_hour != t.tm_hour) return nullptr;
+    }
+    return udf::result_value(v);
+}
+
+// A real number of days split into day number and time of day: the day is
+// trunc(x), the time the rest times the units of a day, rounded half away
+// from zero. A negative rest borrows a day and a rest that rounds to a whole
+// day carries one, so the time always lies inside the day and datetodouble
+// is inverted exactly. false for a value that is not a finite number.
+struct DayAndTime {
+    double day;  // trunc(x) plus the carry; may lie far outside any day number
+    ISC_TIME time;
+};
+
+bool split_days(double x, DayAndTime& out) {
+    if (!std::isfinite(x)) return false;
+    out.day = std::trunc(x);
+    auto units = static_cast<std::int64_t>(intern_zahlrunden((x - out.day) * msec_in_day, 0));
+    if (units < 0) {
+        units += kUnitsPerDay;
+        out.day -= 1;
+    } else if (units >= kUnitsPerDay) {
+        units -= kUnitsPerDay;
+        out.day += 1;
+    }
+    out.time = static_cast<ISC_TIME>(units);
+    return true;
+}
+
+}  // namespace
+
+UDF_EXPORT ISC_QUAD* encodetimestamp(ISC_LONG* y, ISC_LONG* m, ISC_LONG* d, ISC_LONG* h, ISC_LONG* mi,
+                                     ISC_LONG* s) {
+    if (udf::any_null(y, m, d, h, mi, s)) return nullptr;
+    return make_timestamp(*y, *m, *d, *h, *mi, *s);
+}
+
+UDF_EXPORT ISC_QUAD* r_encodedatetime(ISC_LONG* d, ISC_LONG* m, ISC_LONG* y, ISC_LONG* h, ISC_LONG* mi,
+                                      ISC_LONG* s) {
+    if (udf::any_null(d, m, y, h, mi, s)) return nullptr;
+    return make_timestamp(*y, *m, *d, *h, *mi, *s);
+}
+
+UDF_EXPORT ISC_QUAD* r_encodedate(ISC_LONG* d, ISC_LONG* m, ISC_LONG* y) {
+    if (udf::any_null(d, m, y)) return nullptr;
+    return make_timestamp(*y, *m, *d, 0, 0, 0);
+}
+
+UDF_EXPORT ISC_DATE* encodedate(ISC_LONG* y, ISC_LONG* m, ISC_LONG* d) {
+    if (udf::any_null(y, m, d)) return nullptr;
+    return make_date(*y, *m, *d, false);
+}
+
+// As encodedate, but NULL for a day the month does not have (30 February).
+UDF_EXPORT ISC_DATE* encodedatenull(ISC_LONG* y, ISC_LONG* m, ISC_LONG* d) {
+    if (udf::any_null(y, m, d)) return nullptr;
+    return make_date(*y, *m, *d, true);
+}
+
+UDF_EXPORT ISC_TIME* encodetime(ISC_LONG* h, ISC_LONG* mi, ISC_LONG* s) {
+    if (udf::any_null(h, mi, s)) return nullptr;
+    return make_time(*h, *mi, *s, false);
+}
+
+UDF_EXPORT ISC_TIME* encodetimenull(ISC_LONG* h, ISC_LONG* mi, ISC_LONG* s) {
+    if (udf::any_null(h, mi, s)) return nullptr;
+    return make_time(*h, *mi, *s, true);
+}
+
+// A time on a twelve-hour clock: "h[:mm[:ss]][AM]". Only a trailing "AM"
+// (or a text of at most one character) means morning; anything else is the
+// afternoon, so "9:15" is 21:15 and "14:30" is 02:30. Minutes and seconds
+// count on linearly; a time that ends up outside the day gives NULL.
+UDF_EXPORT ISC_TIME* strtotime(const char* s) {
+    if (udf::any_null(s)) return nullptr;
+    const std::size_t n = std::strlen(s);
+    const long h = std::strtol(s, nullptr, 10);
+
+    std::size_t colon = 0;
+    if (n > 0 && s[0] != ':') {
+        const char* c = std::strchr(s + 1, ':');
+        colon = c ? static_cast<std::size_t>(c - s) : n;
+    }
+    long minutes = 0, seconds = 0;
+    if (colon + 1 < n) {
+        minutes = std::strtol(s + colon + 1, nullptr, 10);
+        const char* c = std::strchr(s + colon + 1, ':');
+        const std::size_t colon2 = c ? static_cast<std::size_t>(c - s) : n;
+        if (colon2 + 1 < n) seconds = std::strtol(s + colon2 + 1, nullptr, 10);
+    }
+
+    const bool morning = n <= 1 || (s[n - 2] == 'A' && s[n - 1] == 'M');
+    // '%' keeps the dividend's sign; (h + 12) is formed as (h - 12) for large
+    // h, which has the same remainder and cannot overflow.
+    long hour;
+    if (morning)
+        hour = h == 12 ? 0 : h % 24;
+    else
+        hour = h == 12 ? 12 : h >= 12 ? (h - 12) % 24 : (h + 12) % 24;
+
+    // strtol saturates at LONG_MIN/LONG_MAX: clamp before scaling, any value
+    // this large lies outside the day anyway.
+    constexpr long kBig = 1L << 40;
+    auto clamp = [](long v) { return v > kBig ? kBig : v < -kBig ? -kBig : v; };
+    const std::int64_t total = std::int64_t{hour} * 3600 + std::int64_t{clamp(minutes)} * 60 + clamp(seconds);
+    if (total < 0 || total >= udf::cal::kSecondsPerDay) return nullptr;
+
+    struct tm t {};
+    t.tm_hour = static_cast<int>(total / 3600);
+    t.tm_min = static_cast<int>(total / 60 % 60);
+    t.tm_sec = static_cast<int>(total % 60);
+    ISC_TIME v;
+    isc_encode_sql_time(&t, &v);
+    return udf::result_value(v);
+}
+
+UDF_EXPORT ISC_QUAD* striptime(ISC_QUAD* ts) {
+    if (udf::any_null(ts)) return nullptr;
+    struct tm t {};
+    isc_decode_date(ts, &t);
+    t.tm_hour = t.tm_min = t.tm_sec = 0;
+    return gen_ib_date(&t);
+}
+
+// 31 December 1899 (day 0 of January 1900) at the timestamp's time of day.
+UDF_EXPORT ISC_QUAD* stripdate(ISC_QUAD* ts) {
+    if (udf::any_null(ts)) return nullptr;
+    struct tm t {};
+    isc_decode_date(ts, &t);
+    t.tm_year = 0;
+    t.tm_mon = 0;
+    t.tm_mday = 0;
+    return gen_ib_date(&t);
+}
+
+UDF_EXPORT double* datetodouble(ISC_QUAD* ts) {
+    if (udf::any_null(ts)) return nullptr;
+    return udf::result_value(static_cast<double>(ts->gds_quad_high) +
+                             static_cast<double>(ts->gds_quad_low) / msec_in_day);
+}
+
+UDF_EXPORT double* timetodouble(ISC_QUAD* ts) {
+    if (udf::any_null(ts)) return nullptr;
+    return udf::result_value(static_cast<double>(ts->gds_quad_low) / msec_in_day);
+}
+
+UDF_EXPORT ISC_QUAD* doubletodate(double* x) {
+    if (udf::any_null(x)) return nullptr;
+    DayAndTime dt;
+    if (!split_days(*x, dt) || !(dt.day >= udf::cal::kMinDayNumber && dt.day <= udf::cal::kMaxDayNumber))
+        return nullptr;
+    ISC_QUAD q;
+    q.gds_quad_high = static_cast<ISC_DATE>(dt.day);
+    q.gds_quad_low = dt.time;
+    return udf::cal::new_timestamp(q);
+}
+
+// Day number 0 (17 November 1858) at the time of day of x's fraction.
+UDF_EXPORT ISC_QUAD* doubletotime(double* x) {
+    if (udf::any_null(x)) return nullptr;
+    DayAndTime dt;
+    if (!split_days(*x, dt)) return nullptr;
+    ISC_QUAD q;
+    q.gds_quad_high = 0;
+    q.gds_quad_low = dt.time;
+    return udf::cal::new_timestamp(q);
+}
+
+UDF_REGISTER(Udflib, UDF_FUNCS(
+    {"encodetimestamp", ret(Type::Timestamp), {integer(), integer(), integer(), integer(), integer(), integer()},
+     "2009, 9, 25, 14, 5, 9"},
+    {"r_encodedatetime", ret(Type::Timestamp), {integer(), integer(), integer(), integer(), integer(), integer()},
+     "25, 9, 2009, 14, 5, 9"},
+    {"r_encodedate", ret(Type::Timestamp), {integer(), integer(), integer()}, "25, 9, 2009"},
+    {"encodedate", ret(Type::Date), {integer(), integer(), integer()}, "2009, 9, 25"},
+    {"encodedatenull", ret(Type::Date), {integer(), integer(), integer()}, "2009, 9, 25"},
+    {"encodetime", ret(Type::Time), {integer(), integer(), integer()}, "14, 5, 9"},
+    {"encodetimenull", ret(Type::Time), {integer(), integer(), integer()}, "14, 5, 9"},
+    {"strtotime", ret(Type::Time), {cstring(kShort, Charset::None)}, "'9:15AM'"},
+    {"striptime", ret(Type::Timestamp), {timestamp()}},
+    {"stripdate", ret(Type::Timestamp), {timestamp()}},
+    {"datetodouble", ret(Type::Double), {timestamp()}},
+    {"timetodouble", ret(Type::Double), {timestamp()}},
+    {"doubletodate", ret(Type::Timestamp), {dbl()}, "55099.75"},
+    {"doubletotime", ret(Type::Timestamp), {dbl()}, "0.75"}))

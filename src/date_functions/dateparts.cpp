@@ -1,0 +1,192 @@
+// Taking a timestamp apart: calendar fields, weekday numbers, week numbers,
+// month lengths and leap years from plain numbers, and comparisons.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "date_functions/calendar.h"
+#include "udf/frame.h"
+#include "udf/registry.h"
+
+namespace {
+
+struct tm decoded(ISC_QUAD* ts) {
+    struct tm t {};
+    isc_decode_date(ts, &t);
+    return t;
+}
+
+ISC_LONG* int_result(int v) { return udf::result_value<ISC_LONG>(v); }
+
+// The fields of a broken-down time that an SQL function returns, by name.
+template <int (*F)(const struct tm&)>
+ISC_LONG* field_of(ISC_QUAD* ts) {
+    if (udf::any_null(ts)) return nullptr;
+    return int_result(F(decoded(ts)));
+}
+
+int f_year(const struct tm& t) { return t.tm_year + 1900; }
+int f_month(const struct tm& t) { return t.tm_mon + 1; }
+int f_quarter(const struct tm& t) { return t.tm_mon / 3 + 1; }
+int f_mday(const struct tm& t) { return t.tm_mday; }
+int f_yday0(const struct tm& t) { return t.tm_yday; }
+int f_wday0(const struct tm& t) { return t.tm_wday; }
+int f_iso_wday(const struct tm& t) { return t.tm_wday == 0 ? 7 : t.tm_wday; }
+int f_hour(const struct tm& t) { return t.tm_hour; }
+int f_minute(const struct tm& t) { return t.tm_min; }
+int f_second(const struct tm& t) { return t.tm_sec; }
+int f_leap(const struct tm& t) { return udf::cal::is_leap(t.tm_year + 1900LL) ? 1 : 0; }
+int f_week(const struct tm& t) { return udf::cal::jan1_sunday_week(t.tm_wday, t.tm_yday); }
+
+// woyiso's result buffer: six characters and the NUL. A week year of the
+// server's range (0000 .. 9999) always fits; anything longer is NULL.
+constexpr std::size_t kWoyIsoBuffer = 7;
+constexpr std::size_t kWoyBuffer = 257;
+
+}  // namespace
+
+UDF_EXPORT ISC_LONG* year(ISC_QUAD* ts) { return field_of<f_year>(ts); }
+UDF_EXPORT ISC_LONG* month(ISC_QUAD* ts) { return field_of<f_month>(ts); }
+UDF_EXPORT ISC_LONG* quarter(ISC_QUAD* ts) { return field_of<f_quarter>(ts); }
+UDF_EXPORT ISC_LONG* dayofmonth(ISC_QUAD* ts) { return field_of<f_mday>(ts); }
+UDF_EXPORT ISC_LONG* r_yearday(ISC_QUAD* ts) { return field_of<f_yday0>(ts); }
+UDF_EXPORT ISC_LONG* r_weekday(ISC_QUAD* ts) { return field_of<f_wday0>(ts); }
+UDF_EXPORT ISC_LONG* r_dow(ISC_QUAD* ts) { return field_of<f_iso_wday>(ts); }
+UDF_EXPORT ISC_LONG* hour(ISC_QUAD* ts) { return field_of<f_hour>(ts); }
+UDF_EXPORT ISC_LONG* minute(ISC_QUAD* ts) { return field_of<f_minute>(ts); }
+UDF_EXPORT ISC_LONG* second(ISC_QUAD* ts) { return field_of<f_second>(ts); }
+UDF_EXPORT ISC_LONG* isleapyear(ISC_QUAD* ts) { return field_of<f_leap>(ts); }
+UDF_EXPORT ISC_LONG* week(ISC_QUAD* ts) { return field_of<f_week>(ts); }
+
+UDF_EXPORT ISC_LONG* dayofyear(ISC_QUAD* ts) {
+    if (udf::any_null(ts)) return nullptr;
+    return int_result(intern_dayofyear(ts));
+}
+
+UDF_EXPORT ISC_LONG* dayofweek(ISC_QUAD* ts) {
+    if (udf::any_null(ts)) return nullptr;
+    return int_result(intern_dayofweek(ts));
+}
+
+// The fraction of the second, read straight from the time of day.
+UDF_EXPORT ISC_LONG* millisecond(ISC_QUAD* ts) {
+    if (udf::any_null(ts)) return nullptr;
+    return int_result(static_cast<int>(ts->gds_quad_low % 10000u));
+}
+
+UDF_EXPORT ISC_LONG* weekofyear(ISC_QUAD* ts) {
+    if (udf::any_null(ts)) return nullptr;
+    int w = 0, y = 0;
+    i_week_of_year(ts, &w, &y);
+    return int_result(w);
+}
+
+UDF_EXPORT ISC_LONG* yearofyear(ISC_QUAD* ts) {
+    if (udf::any_null(ts)) return nullptr;
+    int w = 0, y = 0;
+    i_week_of_year(ts, &w, &y);
+    return int_result(y);
+}
+
+// Four-day Sunday week as "<year><week:02>", e.g. 200853.
+UDF_EXPORT char* woy(ISC_QUAD* ts) {
+    if (udf::any_null(ts)) return nullptr;
+    int w = 0, y = 0;
+    i_week_of_year(ts, &w, &y);
+    auto* r = static_cast<char*>(udf::result_alloc(kWoyBuffer));
+    if (r) std::snprintf(r, kWoyBuffer, "%d%02d", y, w);
+    return r;
+}
+
+// ISO week as "<year:04><week:02>"; the year is the week's own year.
+UDF_EXPORT char* woyiso(ISC_QUAD* ts) {
+    if (udf::any_null(ts)) return nullptr;
+    const int w = intern_kalenderwoche(ts);
+    const struct tm t = decoded(ts);
+    int y = t.tm_year + 1900;
+    if (w >= 52 && t.tm_mon == 0) --y;
+    if (w == 1 && t.tm_mon == 11) ++y;
+    char text[32];
+    const int len = std::snprintf(text, sizeof text, "%04d%02d", y, w);
+    if (len < 0 || static_cast<std::size_t>(len) >= kWoyIsoBuffer) return nullptr;
+    auto* r = static_cast<char*>(udf::result_alloc(kWoyIsoBuffer));
+    if (r) std::memcpy(r, text, static_cast<std::size_t>(len) + 1);
+    return r;
+}
+
+UDF_EXPORT ISC_LONG* daysofmonth(ISC_LONG* m, ISC_LONG* y) {
+    if (udf::any_null(m, y)) return nullptr;
+    return int_result(intern_daysofmonth(*m, *y));
+}
+
+UDF_EXPORT ISC_LONG* lastday(ISC_LONG* y, ISC_LONG* m) {
+    if (udf::any_null(y, m)) return nullptr;
+    return int_result(intern_daysofmonth(*m, *y));
+}
+
+UDF_EXPORT ISC_LONG* r_isleapyear(ISC_LONG* y) {
+    if (udf::any_null(y)) return nullptr;
+    return int_result(udf::cal::is_leap(*y) ? 1 : 0);
+}
+
+// Equal to the second; fractions of a second are not compared.
+UDF_EXPORT ISC_LONG* equaldatetime(ISC_QUAD* a, ISC_QUAD* b) {
+    if (udf::any_null(a, b)) return nullptr;
+    const struct tm x = decoded(a), y = decoded(b);
+    const bool eq = x.tm_year == y.tm_year && x.tm_mon == y.tm_mon && x.tm_mday == y.tm_mday &&
+                    x.tm_hour == y.tm_hour && x.tm_min == y.tm_min && x.tm_sec == y.tm_sec;
+    return int_result(eq ? 1 : 0);
+}
+
+UDF_EXPORT ISC_LONG* equaldate(ISC_QUAD* a, ISC_QUAD* b) {
+    if (udf::any_null(a, b)) return nullptr;
+    const struct tm x = decoded(a), y = decoded(b);
+    const bool eq = x.tm_year == y.tm_year && x.tm_mon == y.tm_mon && x.tm_mday == y.tm_mday;
+    return int_result(eq ? 1 : 0);
+}
+
+namespace {
+// Stored order: day number (signed), then time of day with its fraction (unsigned).
+bool earlier(const ISC_QUAD& a, const ISC_QUAD& b) {
+    if (a.gds_quad_high != b.gds_quad_high) return a.gds_quad_high < b.gds_quad_high;
+    return a.gds_quad_low < b.gds_quad_low;
+}
+}  // namespace
+
+UDF_EXPORT ISC_QUAD* mindate(ISC_QUAD* a, ISC_QUAD* b) {
+    if (udf::any_null(a, b)) return nullptr;
+    return udf::cal::new_timestamp(earlier(*b, *a) ? *b : *a);
+}
+
+UDF_EXPORT ISC_QUAD* maxdate(ISC_QUAD* a, ISC_QUAD* b) {
+    if (udf::any_null(a, b)) return nullptr;
+    return udf::cal::new_timestamp(earlier(*a, *b) ? *b : *a);
+}
+
+UDF_REGISTER(Udflib, UDF_FUNCS(
+    {"year", ret(Type::Integer), {timestamp()}},
+    {"month", ret(Type::Integer), {timestamp()}},
+    {"quarter", ret(Type::Integer), {timestamp()}},
+    {"dayofmonth", ret(Type::Integer), {timestamp()}},
+    {"dayofyear", ret(Type::Integer), {timestamp()}},
+    {"r_yearday", ret(Type::Integer), {timestamp()}},
+    {"dayofweek", ret(Type::Integer), {timestamp()}},
+    {"r_weekday", ret(Type::Integer), {timestamp()}},
+    {"r_dow", ret(Type::Integer), {timestamp()}},
+    {"hour", ret(Type::Integer), {timestamp()}},
+    {"minute", ret(Type::Integer), {timestamp()}},
+    {"second", ret(Type::Integer), {timestamp()}},
+    {"isleapyear", ret(Type::Integer), {timestamp()}},
+    {"millisecond", ret(Type::Integer), {timestamp()}},
+    {"week", ret(Type::Integer), {timestamp()}},
+    {"weekofyear", ret(Type::Integer), {timestamp()}},
+    {"yearofyear", ret(Type::Integer), {timestamp()}},
+    {"woy", ret_cstring(16, Charset::None), {timestamp()}},
+    {"woyiso", ret_cstring(6, Charset::None), {timestamp()}},
+    {"daysofmonth", ret(Type::Integer), {integer(), integer()}},
+    {"lastday", ret(Type::Integer), {integer(), integer()}},
+    {"r_isleapyear", ret(Type::Integer), {integer()}},
+    {"equaldatetime", ret(Type::Integer), {timestamp(), timestamp()}},
+    {"equaldate", ret(Type::Integer), {timestamp(), timestamp()}},
+    {"mindate", ret(Type::Timestamp), {timestamp(), timestamp()}},
+    {"maxdate", ret(Type::Timestamp), {timestamp(), timestamp()}}))

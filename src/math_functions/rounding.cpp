@@ -1,0 +1,165 @@
+// Rounding to whole numbers, to steps and to decimals.
+//
+// Intermediate values are long double (64-bit significand on x86-64) and are
+// rounded to double only where noted; scaling by 10^n is n multiplications or
+// divisions by ten in succession, which is what makes 1.005 round to 1.01.
+#include "math_functions/rounding.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "udf/registry.h"
+
+namespace udf::rnd {
+namespace {
+
+// A scaled magnitude from 2^52 on has no fractional digits left to round.
+constexpr long double kNoFraction = 4503599627370496.0L;
+
+// Past 400 decimals every finite double has reached kNoFraction (scaling up)
+// or rounds to zero (scaling down); capping the count bounds the loops.
+constexpr int kMaxDecimals = 400;
+
+int capped(int n) { return n > kMaxDecimals ? kMaxDecimals : n < -kMaxDecimals ? -kMaxDecimals : n; }
+
+// Scales the magnitude towards n decimals, rounding to double after every
+// step when to_double is set. Returns false when the scaled magnitude has no
+// fraction left (the value is returned unchanged then).
+bool scale_for_rounding(long double& m, int n, bool to_double) {
+    for (int i = 0; i < n; ++i) {
+        m *= 10;
+        if (to_double) m = static_cast<double>(m);
+        if (m >= kNoFraction) return false;
+    }
+    for (int i = 0; i < -n; ++i) {
+        m /= 10;
+        if (to_double) m = static_cast<double>(m);
+    }
+    return m < kNoFraction;
+}
+
+// Undo the scaling of scale_for_rounding on the rounded whole number k.
+long double unscale(long double k, int n) { return n >= 0 ? scale_down(k, n) : scale_up(k, -n); }
+
+}  // namespace
+
+long double scale_up(long double m, int n) {
+    for (int i = 0; i < n; ++i) m *= 10;
+    return m;
+}
+
+long double scale_down(long double m, int n) {
+    for (int i = 0; i < n; ++i) m /= 10;
+    return m;
+}
+
+}  // namespace udf::rnd
+
+using namespace udf::rnd;
+
+UDF_EXPORT double intern_zahlrunden(double x, int n) {
+    if (!std::isfinite(x)) return x;
+    n = capped(n);
+    const bool negative = x < 0;
+    long double m = std::fabs(static_cast<long double>(x));
+    if (!scale_for_rounding(m, n, false)) return x;
+    // The guard: a fraction of 0.4999999995 or more counts as a half.
+    const double t = static_cast<double>((m + 0.5L) * 1e9L + 0.5L);
+    const long double big = std::floor(t);
+    const double k = std::floor(static_cast<double>(big / 1e9L));
+    const long double r = unscale(k, n);
+    return static_cast<double>(negative ? -r : r);
+}
+
+UDF_EXPORT ISC_LONG* f_truncate(double* x) {
+    if (udf::any_null(x)) return nullptr;
+    const double v = *x;
+    // Values that do not fit 32 bits (and NaN) give INT32_MIN.
+    const ISC_LONG r = (v > -2147483649.0 && v < 2147483648.0) ? static_cast<ISC_LONG>(v) : INT32_MIN;
+    return udf::result_value(r);
+}
+
+UDF_EXPORT ISC_LONG* f_round(double* x) {
+    if (udf::any_null(x)) return nullptr;
+    const long double v = *x >= 0 ? *x + 0.5L : *x - 0.5L;
+    const ISC_LONG r = (v > -2147483649.0L && v < 2147483648.0L) ? static_cast<ISC_LONG>(v) : INT32_MIN;
+    return udf::result_value(r);
+}
+
+UDF_EXPORT double* f_floor(double* x) {
+    if (udf::any_null(x)) return nullptr;
+    return udf::result_value(std::floor(*x));
+}
+
+UDF_EXPORT double* f_ceiling(double* x) {
+    if (udf::any_null(x)) return nullptr;
+    return udf::result_value(std::ceil(*x));
+}
+
+UDF_EXPORT double* f_frac(double* x) {
+    if (udf::any_null(x)) return nullptr;
+    const double v = *x;
+    return udf::result_value(v > 0 ? v - std::floor(v) : v < 0 ? v - std::ceil(v) : 0.0);
+}
+
+UDF_EXPORT double* roundfloat(double* x, double* step) {
+    if (udf::any_null(x, step)) return nullptr;
+    if (*step == 0) return udf::result_value(0.0);
+    const long double q = static_cast<long double>(*x) / *step;
+    const double h = static_cast<double>(q + 0.5L);
+    const double r = static_cast<double>(std::floor(h) * static_cast<long double>(*step));
+    // A quotient beyond the double range has no rounding left to do; the
+    // server would refuse an infinite result.
+    return udf::result_value(std::isfinite(r) ? r : *x);
+}
+
+UDF_EXPORT double* zahlrunden(double* x, ISC_LONG* n) {
+    if (udf::any_null(x, n)) return nullptr;
+    return udf::result_value(intern_zahlrunden(*x, *n));
+}
+
+UDF_EXPORT double* softround(double* x, ISC_LONG* decimals) {
+    if (udf::any_null(x, decimals)) return nullptr;
+    const double v = *x;
+    const int n = capped(*decimals);
+    if (!std::isfinite(v)) return udf::result_value(v);
+    // Below one unit of the last requested decimal: left as it is.
+    if (std::pow(10.0, n) * std::fabs(static_cast<long double>(v)) < 1)
+        return udf::result_value(v);
+    long double m = std::fabs(v);
+    if (!scale_for_rounding(m, n, true)) return udf::result_value(v);
+    const double k = std::trunc(static_cast<double>(m + 0.5L));
+    const long double r = unscale(k, n);
+    return udf::result_value(static_cast<double>(v < 0 ? -r : r));
+}
+
+UDF_EXPORT double* roundtoeven(double* x, ISC_LONG* decimals) {
+    if (udf::any_null(x, decimals)) return nullptr;
+    const double v = *x;
+    const int n = capped(*decimals);
+    if (!std::isfinite(v)) return udf::result_value(v);
+    long double m = std::fabs(v);
+    if (!scale_for_rounding(m, n, true)) return udf::result_value(v);
+    const double f = static_cast<double>(m);
+    const double h = static_cast<double>(m + 0.5L);
+    double k = std::trunc(h);
+    if (h - k == 0) {
+        // f lies on a half: keep the even neighbour.
+        const double whole = std::trunc(f);
+        if (std::fmod(whole, 2.0) == 0) k = whole;
+    }
+    const long double r = unscale(k, n);
+    return udf::result_value(static_cast<double>(v < 0 ? -r : r));
+}
+
+UDF_REGISTER(Udflib,
+             UDF_FUNCS({"f_truncate", ret(Type::Integer), {dbl()}},
+                       {"f_round", ret(Type::Integer), {dbl()}},
+                       {"f_floor", ret(Type::Double), {dbl()}},
+                       {"f_ceiling", ret(Type::Double), {dbl()}},
+                       {"f_frac", ret(Type::Double), {dbl()}},
+                       {"roundfloat", ret(Type::Double), {dbl(), dbl()}},
+                       {"zahlrunden", ret(Type::Double), {dbl(), integer()}},
+                       {"softround", ret(Type::Double), {dbl(), integer()}},
+                       {"roundtoeven", ret(Type::Double), {dbl(), integer()}}),
+             "intern_zahlrunden")

@@ -1,0 +1,114 @@
+// The general NULL rule, through the engine and the committed declarations:
+// a function called with SQL NULL in any argument declared NULL answers NULL,
+// unless its registry entry says it reads NULL as a value. Generated from the
+// registry, so every function is held to it as soon as it is registered.
+// By-value results (never NULL) and BLOB results written into the caller's
+// BLOB are left to their families' own tests.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "declarations.h"
+#include "fbdb.h"
+
+namespace {
+
+using namespace udf;
+
+// Sample SQL values by type, the same as the smoke test's.
+std::string sample(const reg::Arg& a) {
+    switch (a.type) {
+        case reg::Type::Integer:
+        case reg::Type::SmallInt: return "1";
+        case reg::Type::Double: return "1.5";
+        case reg::Type::Timestamp: return "TIMESTAMP '2009-09-25 14:05:09'";
+        case reg::Type::Date: return "DATE '2009-09-25'";
+        case reg::Type::Time: return "TIME '14:05:09'";
+        case reg::Type::Blob: return "CAST('abc def' AS BLOB SUB_TYPE TEXT)";
+        default: return "'abc'";
+    }
+}
+
+std::string null_of(const reg::Arg& a) {
+    switch (a.type) {
+        case reg::Type::Integer: return "CAST(NULL AS INTEGER)";
+        case reg::Type::SmallInt: return "CAST(NULL AS SMALLINT)";
+        case reg::Type::Double: return "CAST(NULL AS DOUBLE PRECISION)";
+        case reg::Type::Timestamp: return "CAST(NULL AS TIMESTAMP)";
+        case reg::Type::Date: return "CAST(NULL AS DATE)";
+        case reg::Type::Time: return "CAST(NULL AS TIME)";
+        case reg::Type::Blob: return "CAST(NULL AS BLOB SUB_TYPE TEXT)";
+        default: return "CAST(NULL AS VARCHAR(10))";
+    }
+}
+
+// Splits a smoke argument list at its top-level commas.
+std::vector<std::string> split_args(const std::string& s) {
+    std::vector<std::string> out;
+    std::string cur;
+    int depth = 0;
+    bool quoted = false;
+    for (char c : s) {
+        if (c == '\'') quoted = !quoted;
+        if (!quoted && c == '(') ++depth;
+        if (!quoted && c == ')') --depth;
+        if (!quoted && depth == 0 && c == ',') {
+            out.push_back(cur);
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    if (!cur.empty()) out.push_back(cur);
+    return out;
+}
+
+struct EngineNulls : ::testing::Test {
+    static void SetUpTestSuite() { fb::use_private_root(); }
+};
+
+TEST_F(EngineNulls, AnyNullArgumentGivesANullResult) {
+    fb::TestDatabase db(fb::library_scripts());
+    int checked = 0;
+    for (auto m : {reg::Module::Udflib, reg::Module::Fileudf}) {
+        for (const auto& e : decl::functions(m)) {
+            const reg::Function& f = *e.function;
+            if (f.null_is_value || f.result.form == reg::Form::ByValue || f.result.form == reg::Form::Parameter)
+                continue;
+            const std::size_t n = reg::arg_count(f);
+            std::vector<std::string> samples;
+            if (f.smoke) samples = split_args(f.smoke);
+            if (samples.size() != n) {
+                samples.clear();
+                for (std::size_t i = 0; i < n; ++i) samples.push_back(sample(f.args[i]));
+            }
+            // One column per argument that can be NULL, with NULL in that place.
+            std::vector<std::string> columns;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (!f.args[i].null && f.args[i].type != reg::Type::Blob) continue;
+                std::string call = decl::sql_name(f.name) + "(";
+                for (std::size_t k = 0; k < n; ++k) call += (k ? ", " : "") + (k == i ? null_of(f.args[k]) : samples[k]);
+                columns.push_back(call + ")");
+            }
+            if (columns.empty()) continue;
+            std::string sql = "SELECT ";
+            for (std::size_t c = 0; c < columns.size(); ++c) sql += (c ? ", " : "") + columns[c];
+            sql += " FROM RDB$DATABASE";
+            try {
+                const auto rows = db.conn().query(sql);
+                ASSERT_EQ(rows.size(), 1u) << sql;
+                for (std::size_t c = 0; c < columns.size(); ++c)
+                    EXPECT_TRUE(rows[0][c].null) << columns[c] << " answered " << fb::format_cell(rows[0][c])
+                                                 << " (" << e.table->file << ")";
+            } catch (const fb::Error& err) {
+                ADD_FAILURE() << sql << "\n" << err.what();
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+    RecordProperty("functions_checked", checked);
+}
+
+}  // namespace

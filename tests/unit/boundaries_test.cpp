@@ -1,0 +1,220 @@
+// First and last days of months, quarters and weeks around a timestamp, and
+// of weeks given by number; NULL where the day leaves 0001-01-01..9999-12-31.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "date_fixture.h"
+
+extern "C" {
+ISC_QUAD* firstdaymonth(ISC_QUAD*);
+ISC_QUAD* lastdaymonth(ISC_QUAD*);
+ISC_QUAD* firstdaynextmonth(ISC_QUAD*);
+ISC_QUAD* lastdaynextmonth(ISC_QUAD*);
+ISC_QUAD* firstdaylastmonth(ISC_QUAD*);
+ISC_QUAD* lastdaylastmonth(ISC_QUAD*);
+ISC_QUAD* firstdayquarter(ISC_QUAD*);
+ISC_QUAD* lastdayquarter(ISC_QUAD*);
+ISC_QUAD* firstdaynextquarter(ISC_QUAD*);
+ISC_QUAD* lastdaynextquarter(ISC_QUAD*);
+ISC_QUAD* firstdaylastquarter(ISC_QUAD*);
+ISC_QUAD* lastdaylastquarter(ISC_QUAD*);
+ISC_QUAD* firstdayweek(ISC_QUAD*);
+ISC_QUAD* lastdayweek(ISC_QUAD*);
+ISC_QUAD* firstdaynextweek(ISC_QUAD*);
+ISC_QUAD* lastdaynextweek(ISC_QUAD*);
+ISC_QUAD* firstdaylastweek(ISC_QUAD*);
+ISC_QUAD* lastdaylastweek(ISC_QUAD*);
+ISC_QUAD* firstdayweekiso(ISC_QUAD*);
+ISC_QUAD* lastdayweekiso(ISC_QUAD*);
+ISC_QUAD* firstdaynextweekiso(ISC_QUAD*);
+ISC_QUAD* lastdaynextweekiso(ISC_QUAD*);
+ISC_QUAD* firstdaylastweekiso(ISC_QUAD*);
+ISC_QUAD* lastdaylastweekiso(ISC_QUAD*);
+ISC_QUAD* firstdaykw(ISC_LONG*, ISC_LONG*);
+ISC_QUAD* lastdaykw(ISC_LONG*, ISC_LONG*);
+ISC_QUAD* firstdaywoy(ISC_LONG*, ISC_LONG*);
+ISC_QUAD* lastdaywoy(ISC_LONG*, ISC_LONG*);
+}
+
+namespace {
+
+using datefix::take;
+using datefix::ts;
+using Period = ISC_QUAD* (*)(ISC_QUAD*);
+
+constexpr const char* N = "NULL";
+
+std::string day(const char* d) { return std::string(d) + " 00:00:00.0000"; }
+
+struct Case {
+    Period f;
+    const char* name;
+    const char* at;
+    const char* want;  // a date at 00:00:00, or NULL
+};
+
+#define F(f) f, #f
+const Case kPeriods[] = {
+    // One date through every month and quarter function.
+    {F(firstdaymonth), "2009-09-25 14:05:09.1234", "2009-09-01"},
+    {F(lastdaymonth), "2009-09-25 14:05:09.1234", "2009-09-30"},
+    {F(firstdaynextmonth), "2009-09-25 14:05:09.1234", "2009-10-01"},
+    {F(lastdaynextmonth), "2009-09-25 14:05:09.1234", "2009-10-31"},
+    {F(firstdaylastmonth), "2009-09-25 14:05:09.1234", "2009-08-01"},
+    {F(lastdaylastmonth), "2009-09-25 14:05:09.1234", "2009-08-31"},
+    {F(firstdayquarter), "2009-09-25 14:05:09.1234", "2009-07-01"},
+    {F(lastdayquarter), "2009-09-25 14:05:09.1234", "2009-09-30"},
+    {F(firstdaynextquarter), "2009-09-25 14:05:09.1234", "2009-10-01"},
+    {F(lastdaynextquarter), "2009-09-25 14:05:09.1234", "2009-12-31"},
+    {F(firstdaylastquarter), "2009-09-25 14:05:09.1234", "2009-04-01"},
+    {F(lastdaylastquarter), "2009-09-25 14:05:09.1234", "2009-06-30"},
+    // February, leap years and year ends.
+    {F(lastdaymonth), "2009-02-15 13:00:00", "2009-02-28"},
+    {F(lastdaymonth), "2008-02-15", "2008-02-29"},
+    {F(lastdaymonth), "1900-02-15", "1900-02-28"},
+    {F(lastdaynextmonth), "2009-12-15", "2010-01-31"},
+    {F(lastdaynextmonth), "2008-01-31", "2008-02-29"},
+    {F(firstdaylastmonth), "2010-01-15", "2009-12-01"},
+    {F(firstdaylastmonth), "2009-03-31", "2009-02-01"},
+    {F(lastdaylastmonth), "2009-03-31", "2009-02-28"},
+    {F(firstdaynextmonth), "2009-12-31 23:59:59", "2010-01-01"},
+    {F(lastdaynextquarter), "2009-11-10", "2010-03-31"},
+    {F(firstdaynextquarter), "2009-12-31", "2010-01-01"},
+    {F(firstdaylastquarter), "2009-02-10", "2008-10-01"},
+    {F(lastdaylastquarter), "2009-02-10", "2008-12-31"},
+    {F(firstdayquarter), "2009-06-30", "2009-04-01"},
+    {F(firstdayquarter), "2009-03-31", "2009-01-01"},
+    {F(lastdayquarter), "2009-04-01", "2009-06-30"},
+    // Wednesday 23 September 2009.
+    {F(firstdayweek), "2009-09-23 10:00:00", "2009-09-20"},
+    {F(lastdayweek), "2009-09-23", "2009-09-26"},
+    {F(firstdaynextweek), "2009-09-23", "2009-09-27"},
+    {F(lastdaynextweek), "2009-09-23", "2009-10-03"},
+    {F(firstdaylastweek), "2009-09-23", "2009-09-13"},
+    {F(lastdaylastweek), "2009-09-23", "2009-09-19"},
+    {F(firstdayweekiso), "2009-09-23", "2009-09-21"},
+    {F(lastdayweekiso), "2009-09-23", "2009-09-27"},
+    {F(firstdaynextweekiso), "2009-09-23", "2009-09-28"},
+    {F(lastdaynextweekiso), "2009-09-23", "2009-10-04"},
+    {F(firstdaylastweekiso), "2009-09-23", "2009-09-14"},
+    {F(lastdaylastweekiso), "2009-09-23", "2009-09-20"},
+    // Sunday 27 September 2009 starts its week and ends its ISO week.
+    {F(firstdayweek), "2009-09-27", "2009-09-27"},
+    {F(lastdayweek), "2009-09-27", "2009-10-03"},
+    {F(firstdayweekiso), "2009-09-27", "2009-09-21"},
+    {F(lastdayweekiso), "2009-09-27", "2009-09-27"},
+    {F(firstdayweek), "2010-01-01", "2009-12-27"},
+    // The ends of the server's range.
+    {F(firstdaymonth), "0001-01-31", "0001-01-01"},
+    {F(firstdaylastmonth), "0001-01-31", N},
+    {F(lastdaylastmonth), "0001-01-31", N},
+    {F(firstdaylastquarter), "0001-03-01", N},
+    {F(lastdaylastquarter), "0001-03-01", N},
+    {F(firstdaynextmonth), "9999-12-15", N},
+    {F(lastdaynextmonth), "9999-12-15", N},
+    {F(lastdaymonth), "9999-12-15", "9999-12-31"},
+    {F(firstdaynextquarter), "9999-10-01", N},
+    {F(lastdaynextquarter), "9999-07-01", "9999-12-31"},
+    {F(firstdayweek), "0001-01-01", N},  // a Monday: its Sunday is in year 0
+    {F(firstdayweekiso), "0001-01-01", "0001-01-01"},
+    {F(lastdaylastweekiso), "0001-01-07", N},
+    {F(lastdayweek), "9999-12-31", N},  // a Friday
+    {F(lastdayweekiso), "9999-12-31", N},
+    {F(firstdayweekiso), "9999-12-31", "9999-12-27"},
+};
+#undef F
+
+TEST(Boundaries, PeriodsAroundATimestamp) {
+    for (const auto& c : kPeriods) {
+        ISC_QUAD q = ts(c.at);
+        EXPECT_EQ(take(c.f(&q)), c.want == N ? std::string(N) : day(c.want)) << c.name << "(" << c.at << ")";
+    }
+    for (const auto& c : kPeriods) EXPECT_EQ(take(c.f(nullptr)), N) << c.name;
+}
+
+// Day number of a result (its time of day must be midnight); frees it.
+std::int64_t dn(ISC_QUAD* r) {
+    EXPECT_NE(r, nullptr);
+    if (!r) return INT64_MIN;
+    EXPECT_EQ(r->gds_quad_low, 0u);
+    const std::int64_t d = r->gds_quad_high;
+    std::free(r);
+    return d;
+}
+
+TEST(Boundaries, WeeksHoldTheirDayAndLineUpForEveryDay) {
+    for (ISC_LONG d = ts("1999-12-01").gds_quad_high; d <= ts("2011-01-31").gds_quad_high; ++d) {
+        ISC_QUAD q = {d, 123456789};
+        const std::int64_t sun = dn(firstdayweek(&q)), mon = dn(firstdayweekiso(&q));
+        ASSERT_EQ((sun + 3) % 7, 0) << d;  // day 0 (1858-11-17) was a Wednesday
+        ASSERT_EQ((mon + 3) % 7, 1) << d;
+        ASSERT_TRUE(d - sun >= 0 && d - sun <= 6) << d;
+        ASSERT_TRUE(d - mon >= 0 && d - mon <= 6) << d;
+        ASSERT_EQ(dn(lastdayweek(&q)), sun + 6);
+        ASSERT_EQ(dn(firstdaynextweek(&q)), sun + 7);
+        ASSERT_EQ(dn(lastdaynextweek(&q)), sun + 13);
+        ASSERT_EQ(dn(firstdaylastweek(&q)), sun - 7);
+        ASSERT_EQ(dn(lastdaylastweek(&q)), sun - 1);
+        ASSERT_EQ(dn(lastdayweekiso(&q)), mon + 6);
+        ASSERT_EQ(dn(firstdaynextweekiso(&q)), mon + 7);
+        ASSERT_EQ(dn(lastdaynextweekiso(&q)), mon + 13);
+        ASSERT_EQ(dn(firstdaylastweekiso(&q)), mon - 7);
+        ASSERT_EQ(dn(lastdaylastweekiso(&q)), mon - 1);
+        // Months and quarters tile the calendar: each last day is the day before the next first day.
+        ASSERT_EQ(dn(lastdaymonth(&q)) + 1, dn(firstdaynextmonth(&q)));
+        ASSERT_EQ(dn(lastdaylastmonth(&q)) + 1, dn(firstdaymonth(&q)));
+        ASSERT_EQ(dn(lastdayquarter(&q)) + 1, dn(firstdaynextquarter(&q)));
+        ASSERT_EQ(dn(lastdaylastquarter(&q)) + 1, dn(firstdayquarter(&q)));
+        const std::int64_t fm = dn(firstdaymonth(&q)), fq = dn(firstdayquarter(&q));
+        ASSERT_TRUE(fq <= fm && fm <= d && d - fm <= 30) << d;
+    }
+}
+
+TEST(Boundaries, NumberedWeeks) {
+    struct NumberedCase {
+        ISC_LONG week, year;
+        const char *firstkw, *lastkw, *firstwoy, *lastwoy;
+    };
+    const NumberedCase cases[] = {
+        {1, 2010, "2010-01-04", "2010-01-10", "2009-12-27", "2010-01-02"},
+        {1, 2009, "2008-12-29", "2009-01-04", "2008-12-28", "2009-01-03"},
+        {53, 2009, "2009-12-28", "2010-01-03", "2009-12-27", "2010-01-02"},
+        {54, 2000, "2001-01-08", "2001-01-14", "2000-12-31", "2001-01-06"},  // runs on into the next year
+        {0, 2010, "2009-12-28", "2010-01-03", "2009-12-20", "2009-12-26"},   // the week before week 1
+        {3550, 2000, "2068-01-09", "2068-01-15", nullptr, nullptr},          // the most weeks a 32-bit count holds
+        {-3550, 2000, "1931-12-14", "1931-12-20", nullptr, nullptr},
+        {1, 1, "0001-01-01", "0001-01-07", N, "0001-01-06"},   // that Sunday lies in year 0
+        {53, 0, "0001-01-01", "0001-01-07", nullptr, nullptr},  // year 0 itself is outside, its week 53 is not
+        {52, 9999, "9999-12-27", N, nullptr, nullptr},
+        {0, 10000, "9999-12-27", N, nullptr, nullptr},
+        {-52, 10001, "9999-12-27", N, nullptr, nullptr},
+        {3000, 9999, N, N, N, N},
+        {3551, 2000, N, N, N, N},
+        {-3551, 2000, N, N, N, N},
+        {INT32_MAX, 2000, N, N, N, N},
+        {INT32_MIN, 2000, N, N, N, N},
+        {1, INT32_MAX, N, N, N, N},
+        {1, INT32_MIN, N, N, N, N},
+    };
+    auto want = [](const char* d) { return d == N ? std::string(N) : day(d); };
+    for (auto c : cases) {
+        const std::string at = std::to_string(c.week) + "/" + std::to_string(c.year);
+        EXPECT_EQ(take(firstdaykw(&c.week, &c.year)), want(c.firstkw)) << at;
+        EXPECT_EQ(take(lastdaykw(&c.week, &c.year)), want(c.lastkw)) << at;
+        if (c.firstwoy) {
+            EXPECT_EQ(take(firstdaywoy(&c.week, &c.year)), want(c.firstwoy)) << at;
+        }
+        if (c.lastwoy) {
+            EXPECT_EQ(take(lastdaywoy(&c.week, &c.year)), want(c.lastwoy)) << at;
+        }
+    }
+    ISC_LONG one = 1;
+    EXPECT_EQ(take(firstdaykw(nullptr, &one)), N);
+    EXPECT_EQ(take(lastdaykw(&one, nullptr)), N);
+    EXPECT_EQ(take(firstdaywoy(nullptr, &one)), N);
+    EXPECT_EQ(take(lastdaywoy(&one, nullptr)), N);
+}
+
+}  // namespace
