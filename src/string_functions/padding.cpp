@@ -234,14 +234,17 @@ UDF_EXPORT char* strrm(const char* s, const ISC_LONG* i) {
 
 namespace {
 constexpr int kMaxResult = static_cast<int>(udf::kMaxCString);
+// A fill text is short; the server zeroes every declared argument byte before
+// each call, so a short declaration keeps the pad functions cheap per row.
+constexpr udf::reg::Arg kFill = udf::reg::cstring(udf::reg::kShort);
 }
 
 UDF_REGISTER(Udflib, UDF_FUNCS(
-    {"padright", ret_cstring(kMaxResult), {cstring(), cstring(), integer()}},
-    {"r_padright", ret_cstring(kMaxResult), {cstring(), integer(), cstring()}},
-    {"padleft", ret_cstring(kMaxResult), {cstring(), cstring(), integer()}},
-    {"r_padleft", ret_cstring(kMaxResult), {cstring(), integer(), cstring()}},
-    {"padcenter", ret_cstring(kMaxResult), {cstring(), cstring(), integer()}},
+    {"padright", ret_cstring(kMaxResult), {cstring(), kFill, integer()}},
+    {"r_padright", ret_cstring(kMaxResult), {cstring(), integer(), kFill}},
+    {"padleft", ret_cstring(kMaxResult), {cstring(), kFill, integer()}},
+    {"r_padleft", ret_cstring(kMaxResult), {cstring(), integer(), kFill}},
+    {"padcenter", ret_cstring(kMaxResult), {cstring(), kFill, integer()}},
     {"ltrim", ret_cstring(), {cstring()}},
     {"rtrim", ret_cstring(), {cstring()}},
     {"lrtrim", ret_cstring(), {cstring()}},
