@@ -251,24 +251,4 @@ TEST_F(BlobFile, LoadOfAnUnreadableFileIsEmpty) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: cannot drop root, 3: file still readable, 1: loaded";
 }
 
-// fileudf is loaded on its own and needs nothing but ib_util and libc.
-TEST(FileudfLibrary, LinksOnlyIbUtilAndLibc) {
-    const std::string cmd = std::string("readelf -d ") + UDF_DIR + "/fileudf.so";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::set<std::string> needed;
-    char line[1024];
-    while (std::fgets(line, sizeof line, p)) {
-        const char* open = std::strstr(line, "(NEEDED)");
-        if (!open) continue;
-        const char* b = std::strchr(open, '[');
-        const char* e = b ? std::strchr(b, ']') : nullptr;
-        // A sanitizer build adds its runtimes; they are not the library's own needs.
-        if (b && e && std::strncmp(b + 1, "libasan", 7) && std::strncmp(b + 1, "libubsan", 8))
-            needed.emplace(b + 1, e);
-    }
-    ASSERT_EQ(pclose(p), 0);
-    EXPECT_EQ(needed, (std::set<std::string>{"libib_util.so", "libc.so.6"}));
-}
-
 }  // namespace

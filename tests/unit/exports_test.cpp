@@ -2,7 +2,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <set>
@@ -36,6 +38,24 @@ std::set<std::string> exported_c_symbols(const std::string& lib) {
     return out;
 }
 
+// The shared libraries a library names as NEEDED, less the sanitizer runtimes
+// a sanitizer build adds.
+std::set<std::string> needed_libraries(const std::string& lib) {
+    std::set<std::string> needed;
+    FILE* p = popen(("readelf -d " + lib).c_str(), "r");
+    if (!p) return needed;
+    char line[1024];
+    while (std::fgets(line, sizeof line, p)) {
+        const char* tag = std::strstr(line, "(NEEDED)");
+        const char* b = tag ? std::strchr(tag, '[') : nullptr;
+        const char* e = b ? std::strchr(b, ']') : nullptr;
+        if (b && e && std::strncmp(b + 1, "libasan", 7) && std::strncmp(b + 1, "libubsan", 8))
+            needed.emplace(b + 1, e);
+    }
+    pclose(p);
+    return needed;
+}
+
 std::set<std::string> registered(Module m) {
     std::set<std::string> out;
     for (auto& e : udf::decl::functions(m)) out.insert(e.function->name);
@@ -59,6 +79,22 @@ TEST_P(Exports, RegisteredNamesAreExportedAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(Libraries, Exports, ::testing::Values(Module::Udflib, Module::Fileudf),
                          [](const auto& i) { return std::string(udf::decl::module_name(i.param)); });
+
+// fileudf is loaded on its own and needs nothing but ib_util and libc.
+TEST(Linking, FileudfNeedsOnlyIbUtilAndLibc) {
+    EXPECT_EQ(needed_libraries(std::string(UDF_DIR) + "/fileudf.so"),
+              (std::set<std::string>{"libib_util.so", "libc.so.6"}));
+}
+
+// udflib takes the date conversions from the client library, result buffers
+// from ib_util and the UTF-8 routines from ICU's common library.
+TEST(Linking, UdflibNeedsClientLibraryIbUtilAndIcu) {
+    const auto needed = needed_libraries(std::string(UDF_DIR) + "/udflib.so");
+    for (const char* lib : {"libfbclient.so.2", "libib_util.so"}) EXPECT_TRUE(needed.count(lib)) << lib;
+    EXPECT_TRUE(std::any_of(needed.begin(), needed.end(),
+                            [](const std::string& n) { return n.rfind("libicuuc.so", 0) == 0; }))
+        << "udflib does not link ICU's common library";
+}
 
 TEST(Declarations, ReservedAndBuiltinNamesAreRenamed) {
     for (const char* n : {"left", "right", "character", "year", "reverse", "pi", "upper", "space", "week"})
