@@ -94,12 +94,16 @@ TEST_F(FileEngine, FilesRoundTripThroughABlobColumn) {
 
 // A BLOB the client stored in segments of any size is saved byte for byte.
 TEST_F(FileEngine, SavesBlobsStoredInAnySegments) {
-    for (std::size_t seg : {1u, 4096u, 65535u}) {
-        const std::string bytes = bytes_of(seg == 1 ? 5000 : 200'000);
+    const struct {
+        std::size_t size, seg;
+    } cases[] = {{5000, 1},        {200'000, 4096},  {200'000, 65535},   {0, 100},           {1, 1},
+                 {65535, 65535},   {65536, 65535},   {65537, 4096},      {10'000'000, 65535}};
+    for (auto [size, seg] : cases) {
+        const std::string bytes = bytes_of(size);
         conn().execute("DELETE FROM f");
         conn().execute("INSERT INTO f VALUES (1, ?)", {Param::blob(bytes, seg)});
         EXPECT_EQ(one("SELECT blob_save(?, b) FROM f", {Param::text(path("seg"))}), std::to_string(bytes.size()));
-        EXPECT_TRUE(read_file(path("seg")) == bytes) << seg;
+        EXPECT_TRUE(read_file(path("seg")) == bytes) << size << " bytes in segments of " << seg;
     }
 }
 
