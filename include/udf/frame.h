@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 // Every SQL function and every shared internal routine is exported under its
 // plain C name; everything else stays hidden (-fvisibility=hidden).
@@ -23,6 +24,18 @@ namespace udf {
 // is driven by a caller's count or width and would exceed it are answered with
 // a NULL result instead of a huge allocation the engine would reject anyway.
 inline constexpr std::size_t kMaxCString = 32767;
+
+// The engine measures a CSTRING result in 16 bits: a text of 65,536 bytes or
+// more would reach the SQL caller cut to its length modulo 65,536, without an
+// error. A result that can outgrow every declaration is handed over cut to
+// kOverlongResult bytes, one beyond the longest CSTRING, so the engine raises
+// its own "string right truncation" for every over-long text.
+inline constexpr std::size_t kOverlongResult = kMaxCString + 1;
+
+// Cuts a NUL-terminated result text in place as above; s holds the text.
+inline void cut_overlong_result(char* s) {
+    if (strnlen(s, kOverlongResult) == kOverlongResult) s[kOverlongResult] = '\0';
+}
 
 // True when any of the given argument pointers is an SQL NULL.
 template <class... P>

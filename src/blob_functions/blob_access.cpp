@@ -86,10 +86,6 @@ void put_bytes(BLOBCALLBACK out, const char* p, std::size_t n) {
     } while (n > 0);
 }
 
-void limit_result_text(char* s) {
-    if (strnlen(s, udf::kMaxCString + 1) > udf::kMaxCString) s[udf::kMaxCString + 1] = '\0';
-}
-
 }  // namespace udf::blob
 
 UDF_EXPORT char* intern_blobaspchar(BLOBCALLBACK blob, int flag) {
@@ -125,7 +121,7 @@ UDF_EXPORT ISC_LONG* blobsize(BLOBCALLBACK b) { return record_field(b, b->blob_t
 UDF_EXPORT char* blobaspchar(BLOBCALLBACK b) {
     if (!b->blob_handle) return nullptr;
     char* s = intern_blobaspchar(b, 1);
-    if (s) udf::blob::limit_result_text(s);
+    if (s) udf::cut_overlong_result(s);
     return s;
 }
 

@@ -35,12 +35,4 @@ inline std::size_t total_length(const blobcallback* b) {
 // or consecutive 65,535-byte segments and a shorter last one.
 void put_bytes(BLOBCALLBACK out, const char* p, std::size_t n);
 
-// For a string result that may exceed the longest CSTRING: the engine measures
-// a CSTRING result in 16 bits, so a text of 65,536 bytes or more would reach
-// the SQL caller cut to its length modulo 65,536, without an error. Cutting an
-// over-long text to one byte beyond the longest CSTRING keeps the engine's own
-// "string right truncation" error for every over-long text. The buffer must
-// hold the text, as any buffer with such a text does.
-void limit_result_text(char* s);
-
 }  // namespace udf::blob

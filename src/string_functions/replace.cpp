@@ -109,13 +109,10 @@ char* alloc_empty(int flag) {
 // text with a short pattern never asks for a multiple of its size.
 constexpr std::uint64_t kOnePassBound = 64 * 1024;
 
-// The server measures a CSTRING result in 16 bits: a text of 65,536 bytes or
-// more would reach the SQL caller cut to its length modulo 65,536 (a 65,600
-// byte result as 64 bytes), without an error. The SQL functions hand over an
-// over-long result cut one byte beyond the longest CSTRING, so the server
-// refuses every result longer than its declared length ("string right
-// truncation"), and no more than that is allocated from its pool.
-constexpr std::size_t kMaxSqlResult = udf::kMaxCString + 1;
+// The SQL functions build an over-long result only up to the cut the engine
+// needs to refuse it (udf::kOverlongResult), so no more than that is
+// allocated from its pool.
+constexpr std::size_t kMaxSqlResult = udf::kOverlongResult;
 
 // intern_replacestring with the result cut after cap bytes.
 char* replace_string(const char* s, const char* find, const char* repl, const ISC_LONG* all, const ISC_LONG* nocase,
