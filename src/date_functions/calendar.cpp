@@ -87,15 +87,19 @@ bool add_seconds(const ISC_QUAD& ts, std::int64_t s, ISC_QUAD& out) {
 }
 
 bool first_day_of_week(std::int64_t n, std::int64_t y, bool iso, ISC_QUAD& out) {
-    if (y < 1 || y > 9999) return false;
+    // The year itself may lie outside the server's range: week 0 of 10000
+    // starts in December 9999. n and y are 32-bit, so nothing here overflows.
     const std::int64_t jan1 = day_number(y, 1, 1);
     const int w = weekday(jan1);
     const std::int64_t days = iso ? (w <= 4 ? 7 * n - w - 6 : 7 * n - w + 1) : 7 * n - w - 7;
     // The move is a signed 32-bit number of seconds.
     const std::int64_t secs = days * kSecondsPerDay;
     if (secs < INT32_MIN || secs > INT32_MAX) return false;
-    const ISC_QUAD start{static_cast<ISC_LONG>(jan1), 0};
-    return add_seconds(start, secs, out);
+    const std::int64_t dn = jan1 + days;
+    if (!in_range(dn)) return false;
+    out.gds_quad_high = static_cast<ISC_LONG>(dn);
+    out.gds_quad_low = 0;
+    return true;
 }
 
 ISC_QUAD* new_timestamp(const ISC_QUAD& ts) { return udf::result_value(ts); }

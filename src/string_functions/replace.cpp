@@ -71,24 +71,31 @@ struct Search {
     }
 };
 
-// Walks s, replacing the first or every match by repl. Returns the length of
-// the result; writes it (without NUL) to out unless out is null.
-std::size_t walk(const char* s, const Search& find, const char* repl, std::size_t lr, bool all, char* out) {
+// Walks s, replacing the first or every match by repl. Without out, returns
+// the length of the whole result. With out, writes the result (without NUL)
+// cut after cap bytes and returns the number of bytes written.
+std::size_t walk(const char* s, const Search& find, const char* repl, std::size_t lr, bool all, char* out,
+                 std::size_t cap = SIZE_MAX) {
     const std::size_t ls = find.hay_len;
     std::size_t pos = 0, n = 0;
+    auto put = [&](const char* p, std::size_t k) {
+        if (out) {
+            if (k > cap - n) k = cap - n;
+            std::memcpy(out + n, p, k);
+        }
+        n += k;
+    };
     for (;;) {
+        if (out && n == cap) return n;
         const std::size_t m = find.next(pos);
         if (m == ls) break;
-        if (out) {
-            std::memcpy(out + n, s + pos, m - pos);
-            std::memcpy(out + n + (m - pos), repl, lr);
-        }
-        n += (m - pos) + lr;
+        put(s + pos, m - pos);
+        put(repl, lr);
         pos = m + find.needle_len;
         if (!all) break;
     }
-    if (out) std::memcpy(out + n, s + pos, ls - pos);
-    return n + (ls - pos);
+    put(s + pos, ls - pos);
+    return n;
 }
 
 char* alloc_empty(int flag) {
@@ -102,10 +109,17 @@ char* alloc_empty(int flag) {
 // text with a short pattern never asks for a multiple of its size.
 constexpr std::uint64_t kOnePassBound = 64 * 1024;
 
-}  // namespace
+// The server measures a CSTRING result in 16 bits: a text of 65,536 bytes or
+// more would reach the SQL caller cut to its length modulo 65,536 (a 65,600
+// byte result as 64 bytes), without an error. The SQL functions hand over an
+// over-long result cut one byte beyond the longest CSTRING, so the server
+// refuses every result longer than its declared length ("string right
+// truncation"), and no more than that is allocated from its pool.
+constexpr std::size_t kMaxSqlResult = udf::kMaxCString + 1;
 
-UDF_EXPORT char* intern_replacestring(const char* s, const char* find, const char* repl, const ISC_LONG* all,
-                                      const ISC_LONG* nocase, int flag) {
+// intern_replacestring with the result cut after cap bytes.
+char* replace_string(const char* s, const char* find, const char* repl, const ISC_LONG* all, const ISC_LONG* nocase,
+                     int flag, std::size_t cap) {
     if (udf::any_null(s, find, repl, all, nocase)) return nullptr;
     const std::size_t ls = std::strlen(s), lf = std::strlen(find), lr = std::strlen(repl);
     if (lf == 0) return alloc_empty(flag);
@@ -116,32 +130,46 @@ UDF_EXPORT char* intern_replacestring(const char* s, const char* find, const cha
     // for strings that fit in memory.
     std::uint64_t bound = (static_cast<std::uint64_t>(ls / lf) + 1) * (static_cast<std::uint64_t>(lr) + 1) + 1;
     if (bound < ls + 1) bound = ls + 1;
-    const std::size_t size = bound <= kOnePassBound ? static_cast<std::size_t>(bound)
-                                                    : walk(s, search, repl, lr, every, nullptr) + 1;
+    std::size_t size;
+    if (bound <= kOnePassBound) {
+        size = static_cast<std::size_t>(bound);
+    } else {
+        const std::size_t n = walk(s, search, repl, lr, every, nullptr);
+        size = (n < cap ? n : cap) + 1;
+    }
     auto* r = static_cast<char*>(udf::flag_alloc(flag, size));
     if (!r) return nullptr;
-    r[walk(s, search, repl, lr, every, r)] = '\0';
+    r[walk(s, search, repl, lr, every, r, cap)] = '\0';
     return r;
+}
+
+}  // namespace
+
+UDF_EXPORT char* intern_replacestring(const char* s, const char* find, const char* repl, const ISC_LONG* all,
+                                      const ISC_LONG* nocase, int flag) {
+    return replace_string(s, find, repl, all, nocase, flag, SIZE_MAX);
 }
 
 UDF_EXPORT char* replacestring(const char* s, const char* find, const char* repl, const ISC_LONG* all,
                                const ISC_LONG* nocase) {
     if (udf::any_null(s, find, repl, all, nocase)) return nullptr;
-    return intern_replacestring(s, find, repl, all, nocase, 1);
+    return replace_string(s, find, repl, all, nocase, 1, kMaxSqlResult);
 }
 
-// Every occurrence, case-sensitive, in a buffer of the exact result length.
-// Not bounded by any working area: the length is counted first. An empty
-// find leaves s unchanged (as Firebird's built-in REPLACE does).
+// Every occurrence, case-sensitive, in a buffer of the exact result length
+// (cut at kMaxSqlResult bytes). Not bounded by any working area: the length
+// is counted first. An empty find leaves s unchanged (as Firebird's built-in
+// REPLACE does).
 UDF_EXPORT char* replace(const char* s, const char* find, const char* repl) {
     if (udf::any_null(s, find, repl)) return nullptr;
     const std::size_t ls = std::strlen(s), lf = std::strlen(find), lr = std::strlen(repl);
     Search search;
     search.init(s, ls, find, lf, false);
-    const std::size_t n = walk(s, search, repl, lr, true, nullptr);
+    std::size_t n = walk(s, search, repl, lr, true, nullptr);
+    if (n > kMaxSqlResult) n = kMaxSqlResult;
     auto* r = static_cast<char*>(udf::result_alloc(n + 1));
     if (!r) return nullptr;
-    walk(s, search, repl, lr, true, r);
+    walk(s, search, repl, lr, true, r, n);
     r[n] = '\0';
     return r;
 }

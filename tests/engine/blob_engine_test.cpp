@@ -36,6 +36,10 @@ protected:
         fb::use_private_root();
         db_ = std::make_unique<fb::TestDatabase>(fb::library_scripts());
         db_->conn().execute("CREATE TABLE t (id INTEGER, b BLOB SUB_TYPE 0, c BLOB SUB_TYPE 0)");
+        // strblob handed a whole BLOB as its text (the test module udftest.so).
+        db_->conn().run_script(
+            "DECLARE EXTERNAL FUNCTION udftest_strblob BLOB, BLOB RETURNS PARAMETER 2 "
+            "ENTRY_POINT 'udftest_strblob' MODULE_NAME 'udftest';\n");
     }
     static void TearDownTestSuite() { db_.reset(); }
     void SetUp() override { conn().execute("DELETE FROM t"); }
@@ -101,6 +105,19 @@ TEST_F(BlobEngine, AsPCharReadsAllSegments) {
     for (auto& c : cases) {
         store(c.blob, c.segment);
         EXPECT_TRUE(one("SELECT blobaspchar(b) FROM t") == c.want) << c.blob.size();
+    }
+    // Every stored size: white space trailing over many segments is removed,
+    // and a NUL ends the text however much follows it.
+    for (auto& s : kStored) {
+        SCOPED_TRACE(testing::Message() << s.size << " bytes in segments of " << s.segment);
+        const std::size_t k = std::min<std::size_t>(s.size, 100), rest = s.size - k;
+        std::string blank(rest, ' ');
+        for (std::size_t i = 0; i < rest; i += 7) blank[i] = "\t\n\v\f\r  "[i % 5];
+        store(text_of(k) + blank, s.segment);
+        EXPECT_EQ(one("SELECT blobaspchar(b) FROM t"), text_of(k));
+        if (rest == 0) continue;
+        store(text_of(k) + '\0' + bytes_of(rest - 1), s.segment);
+        EXPECT_EQ(one("SELECT blobaspchar(b) FROM t"), text_of(k));
     }
     // The client receives at most 32,765 bytes of a string.
     for (std::size_t n : {32766u, 65536u, 10'000'000u}) {
@@ -169,6 +186,38 @@ TEST_F(BlobEngine, StrBlobWritesTrimmedText) {
     EXPECT_EQ(one("SELECT blobsegmentcount(strblob(CAST(? AS VARCHAR(32765) CHARACTER SET NONE))) FROM RDB$DATABASE",
                   {Param::text(longest)}),
               "1");
+}
+
+// A text above 65,535 bytes reaches the engine as 65,535-byte segments and a
+// shorter last one, without its trailing white space; leading white space
+// stays, and a text of white space only is one empty segment.
+TEST_F(BlobEngine, StrBlobSplitsLongTextsInto65535ByteSegments) {
+    const std::string ws = " \t\r\n\v\f ";
+    const struct {
+        std::string text;
+        std::size_t segments;
+    } cases[] = {
+        {"  " + text_of(65533), 1},
+        {"  " + text_of(65534), 2},
+        {text_of(65537), 2},
+        {text_of(131070), 2},
+        {text_of(131071), 3},
+        {ws + text_of(10'000'000), 153},
+        {"", 1},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        store(c.text + ws + std::string(70'000, ' '), 4096);
+        const auto rows = conn().query(
+            "SELECT udftest_strblob(b), blobsize(udftest_strblob(b)), blobsegmentcount(udftest_strblob(b)), "
+            "blobmaxsegmentlength(udftest_strblob(b)) FROM t");
+        ASSERT_EQ(rows.size(), 1u);
+        ASSERT_EQ(rows[0].size(), 4u);
+        EXPECT_TRUE(rows[0][0].text == c.text);
+        EXPECT_EQ(rows[0][1].text, std::to_string(c.text.size()));
+        EXPECT_EQ(rows[0][2].text, std::to_string(c.segments));
+        EXPECT_EQ(rows[0][3].text, std::to_string(std::min<std::size_t>(c.text.size(), 65535)));
+    }
 }
 
 // blob_load writes 4,096-byte segments and a shorter last one, an empty one

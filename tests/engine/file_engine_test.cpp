@@ -1,11 +1,13 @@
 // blob_save and blob_load through a real Firebird engine: files round-trip
 // byte for byte through a BLOB column, and every failure has a clear answer.
 // fileudf is declared by its own script, without udflib.
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -92,12 +94,16 @@ TEST_F(FileEngine, FilesRoundTripThroughABlobColumn) {
 
 // A BLOB the client stored in segments of any size is saved byte for byte.
 TEST_F(FileEngine, SavesBlobsStoredInAnySegments) {
-    for (std::size_t seg : {1u, 4096u, 65535u}) {
-        const std::string bytes = bytes_of(seg == 1 ? 5000 : 200'000);
+    const struct {
+        std::size_t size, seg;
+    } cases[] = {{5000, 1},        {200'000, 4096},  {200'000, 65535},   {0, 100},           {1, 1},
+                 {65535, 65535},   {65536, 65535},   {65537, 4096},      {10'000'000, 65535}};
+    for (auto [size, seg] : cases) {
+        const std::string bytes = bytes_of(size);
         conn().execute("DELETE FROM f");
         conn().execute("INSERT INTO f VALUES (1, ?)", {Param::blob(bytes, seg)});
         EXPECT_EQ(one("SELECT blob_save(?, b) FROM f", {Param::text(path("seg"))}), std::to_string(bytes.size()));
-        EXPECT_TRUE(read_file(path("seg")) == bytes) << seg;
+        EXPECT_TRUE(read_file(path("seg")) == bytes) << size << " bytes in segments of " << seg;
     }
 }
 
@@ -130,15 +136,62 @@ TEST_F(FileEngine, LoadOfNoFileIsAnEmptyBlob) {
     EXPECT_EQ(rows[0][0].text, "");
 }
 
-TEST_F(FileEngine, LoadOfAFileWithoutReadPermission) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the embedded engine runs as root here, which reads any file; the unit test "
-                        "BlobFile.LoadOfAnUnreadableFileIsEmpty proves it in a child without root";
-    write_file(path("secret"), "secret");
-    chmod(path("secret").c_str(), 0);
-    const auto rows = conn().query("SELECT blob_load(?) FROM RDB$DATABASE", {Param::text(path("secret"))});
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][0].text, "");
+// A file the server may not read loads as an empty BLOB, not NULL. Root reads
+// any file, so as root the engine runs in a child process (re-executed, no
+// engine started yet) that first gives up root for the user "nobody", with a
+// lock directory and databases of its own; a readable file beside the secret
+// one shows that the child's engine did load files.
+TEST(FileEngineUnreadable, LoadOfAFileWithoutReadPermission) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The re-executed child runs this body again and finds the parent's directory.
+    constexpr const char* kDirVar = "FILEENGINE_UNREADABLE_DIR";
+    std::unique_ptr<fb::TempDir> made;
+    std::string dir;
+    if (const char* given = std::getenv(kDirVar)) {
+        dir = given;
+    } else {
+        fb::use_private_root();
+        made = std::make_unique<fb::TempDir>("unreadable");
+        dir = made->path();
+        write_file(dir + "/secret", "secret");
+        write_file(dir + "/open", "open");
+        chmod((dir + "/secret").c_str(), 0);
+        chmod((dir + "/open").c_str(), 0644);
+        mkdir((dir + "/lock").c_str(), 0777);
+        chmod((dir + "/lock").c_str(), 0777);
+        chmod(dir.c_str(), 0777);
+        setenv(kDirVar, dir.c_str(), 1);
+    }
+    const std::string sql = "SELECT blob_load('" + dir + "/secret') IS NULL, octet_length(blob_load('" + dir +
+                            "/secret')), blob_load('" + dir + "/open') FROM RDB$DATABASE";
+    const std::vector<std::string> want{"false|0|open"};
+    if (geteuid() != 0) {
+        fb::TestDatabase db({fileudf_script()});
+        EXPECT_EQ(db.conn().query_text(sql), want);
+        return;
+    }
+    EXPECT_EXIT(
+        {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+            if (access((dir + "/secret").c_str(), R_OK) == 0) _exit(3);  // still readable: proves nothing
+            setenv("FIREBIRD_LOCK", (dir + "/lock").c_str(), 1);
+            setenv("TMPDIR", dir.c_str(), 1);
+            try {
+                fb::TestDatabase db({fileudf_script()});
+                const auto rows = db.conn().query_text(sql);
+                if (rows != want) {
+                    for (auto& r : rows) std::fprintf(stderr, "row: %s\n", r.c_str());
+                    _exit(1);
+                }
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                _exit(4);
+            }
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "2: cannot drop root, 3: file still readable, 4: engine error, 1: wrong rows";
+    unsetenv(kDirVar);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // A UDF module for the engine tests only (udftest.so in the private root's
 // UDF directory, declared by the tests themselves, never part of udflib).
 // It shows what happens inside the engine to memory from ib_util_malloc.
+#include <dlfcn.h>
 #include <ib_util.h>
+#include <ibase.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #define UDFTEST_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -29,4 +32,37 @@ UDFTEST_EXPORT char* udftest_working_memory(const char* s) {
     if (r) std::memcpy(r, work, n + 1);
     std::free(work);
     return r;
+}
+
+// udflib's strblob given the whole of a BLOB as its text, so that the engine
+// receives texts longer than a CSTRING argument can carry (32,765 bytes), as
+// it does from the BLOB text functions. udflib.so is taken from this module's
+// own directory. The input is read as it is: no white space is removed here.
+UDFTEST_EXPORT BLOBCALLBACK udftest_strblob(BLOBCALLBACK in, BLOBCALLBACK out) {
+    using StrBlob = BLOBCALLBACK (*)(const char*, BLOBCALLBACK);
+    static const StrBlob strblob = [] {
+        Dl_info self{};
+        if (!dladdr(reinterpret_cast<void*>(&udftest_strblob), &self) || !self.dli_fname) return StrBlob{};
+        std::string path = self.dli_fname;
+        path.replace(path.rfind('/') + 1, std::string::npos, "udflib.so");
+        void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        return lib ? reinterpret_cast<StrBlob>(dlsym(lib, "strblob")) : StrBlob{};
+    }();
+    if (!strblob || !in->blob_handle || in->blob_total_length < 0) return out;
+    const std::size_t total = static_cast<std::size_t>(in->blob_total_length);
+    char* text = static_cast<char*>(std::malloc(total + 1));
+    if (!text) return out;
+    std::size_t filled = 0;
+    ISC_USHORT len = 0;
+    while (filled < total) {
+        const std::size_t room = total - filled < 65535 ? total - filled : 65535;
+        if (!in->blob_get_segment(in->blob_handle, reinterpret_cast<ISC_UCHAR*>(text) + filled,
+                                  static_cast<ISC_USHORT>(room), &len))
+            break;
+        filled += len < room ? len : room;
+    }
+    text[filled] = '\0';
+    strblob(text, out);
+    std::free(text);
+    return out;
 }

@@ -235,6 +235,8 @@ TEST(Calendar, FirstDayOfNumberedWeek) {
         {53, 2009, 1, ts(2009, 12, 28)}, {0, 2010, 1, ts(2009, 12, 28)}, {54, 2000, 0, ts(2000, 12, 31)},
         {60, 2010, 1, ts(2011, 2, 21)},  {-3, 2010, 2, ts(2009, 11, 29)},  {1, 1, 1, ts(1, 1, 1)},
         {3550, 2000, 1, ts(2068, 1, 9)},
+        // A year outside the server's range whose week lies inside it.
+        {0, 10000, 1, ts(9999, 12, 27)}, {53, 0, 1, ts(1, 1, 1)},   {-52, 10001, 0, ts(9999, 12, 26)},
         // Before 0001-01-01, after 9999-12-31, a year the server has no days
         // for, and a move of more than 2^31 seconds: no timestamp.
         {1, 1, 0, std::nullopt},         {3000, 9999, 1, std::nullopt},  {1, 0, 1, std::nullopt},

@@ -1,8 +1,7 @@
-// The call frame: timestamps from broken-down time, result allocation and the
-// NULL test shared by every family.
+// The call frame: timestamp results from broken-down time, result allocation, NULL tests.
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 
@@ -10,40 +9,75 @@
 
 namespace {
 
-struct tm broken_down(int year, int mon, int mday, int hour, int min, int sec) {
+struct Fields {
+    int year, mon, mday, hour, min, sec;
+};
+
+Fields decoded(const ISC_QUAD* q) {
     struct tm t {};
-    t.tm_year = year - 1900;
-    t.tm_mon = mon - 1;
-    t.tm_mday = mday;
-    t.tm_hour = hour;
-    t.tm_min = min;
-    t.tm_sec = sec;
-    // Ignored by the encoding: set to nonsense on purpose.
-    t.tm_wday = 9;
-    t.tm_yday = 999;
-    t.tm_isdst = 1;
-    return t;
+    isc_decode_date(q, &t);
+    return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
 }
 
-// Day numbers are days since 17 November 1858 (the server's day 0); times are
-// units of 1/10000 second. Expected values counted by hand from that origin.
-TEST(GenIbDate, EncodesDayNumberAndTimeOfDay) {
+TEST(GenIbDate, EncodesBrokenDownTimeAndCarriesAnOverlongDay) {
+    const struct {
+        Fields in, want;
+    } cases[] = {
+        {{2009, 9, 25, 14, 5, 9}, {2009, 9, 25, 14, 5, 9}},
+        {{2009, 4, 31, 8, 30, 0}, {2009, 5, 1, 8, 30, 0}},    // 31 April is 1 May
+        {{2008, 2, 30, 0, 0, 0}, {2008, 3, 1, 0, 0, 0}},      // leap year: 30 February is 1 March
+        {{2009, 12, 32, 23, 59, 59}, {2010, 1, 1, 23, 59, 59}},
+    };
+    for (const auto& c : cases) {
+        struct tm t {};
+        t.tm_year = c.in.year - 1900;
+        t.tm_mon = c.in.mon - 1;
+        t.tm_mday = c.in.mday;
+        t.tm_hour = c.in.hour;
+        t.tm_min = c.in.min;
+        t.tm_sec = c.in.sec;
+        ISC_QUAD* q = gen_ib_date(&t);
+        ASSERT_NE(q, nullptr);
+        const Fields got = decoded(q);
+        EXPECT_EQ(got.year, c.want.year);
+        EXPECT_EQ(got.mon, c.want.mon);
+        EXPECT_EQ(got.mday, c.want.mday);
+        EXPECT_EQ(got.hour, c.want.hour);
+        EXPECT_EQ(got.min, c.want.min);
+        EXPECT_EQ(got.sec, c.want.sec);
+        EXPECT_EQ(reinterpret_cast<ISC_TIMESTAMP*>(q)->timestamp_time % 10000u, 0u) << "no fraction";
+        std::free(q);
+    }
+}
+
+// Day numbers count days since 17 November 1858 (the server's day 0), times
+// units of 1/10000 second; the expected values are counted from that origin.
+// The fields the encoding ignores are set to nonsense on purpose.
+TEST(GenIbDate, DayNumberAndTimeOfDay) {
     struct {
         int y, mo, d, h, mi, s;
         ISC_LONG day;
         ISC_ULONG time;
     } const cases[] = {
         {1858, 11, 17, 0, 0, 0, 0, 0},
-        {2009, 9, 25, 14, 5, 9, 55099, 507090000},
-        {2009, 4, 31, 10, 30, 0, 54952, 378000000},  // 31 April is 1 May
-        {2009, 5, 1, 10, 30, 0, 54952, 378000000},
-        {2009, 2, 29, 0, 0, 0, 54891, 0},            // not a leap year: 1 March
-        {2008, 2, 29, 23, 59, 59, 54525, 863990000},  // a leap year: kept
         {1858, 11, 16, 0, 0, 0, -1, 0},
+        {2009, 9, 25, 14, 5, 9, 55099, 507090000},
+        {2009, 4, 31, 10, 30, 0, 54952, 378000000},   // 31 April is 1 May
+        {2009, 2, 29, 0, 0, 0, 54891, 0},             // not a leap year: 1 March
+        {2008, 2, 29, 23, 59, 59, 54525, 863990000},  // a leap year: kept
     };
     for (auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.y << "-" << c.mo << "-" << c.d);
-        struct tm t = broken_down(c.y, c.mo, c.d, c.h, c.mi, c.s);
+        struct tm t {};
+        t.tm_year = c.y - 1900;
+        t.tm_mon = c.mo - 1;
+        t.tm_mday = c.d;
+        t.tm_hour = c.h;
+        t.tm_min = c.mi;
+        t.tm_sec = c.s;
+        t.tm_wday = 9;
+        t.tm_yday = 999;
+        t.tm_isdst = 1;
         ISC_QUAD* r = gen_ib_date(&t);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->gds_quad_high, c.day);
@@ -52,32 +86,15 @@ TEST(GenIbDate, EncodesDayNumberAndTimeOfDay) {
     }
 }
 
-TEST(GenIbDate, CarriedDayDecodesAsTheNextMonth) {
-    struct tm t = broken_down(2009, 4, 31, 10, 30, 0);
-    ISC_QUAD* r = gen_ib_date(&t);
-    ASSERT_NE(r, nullptr);
-    struct tm back {};
-    isc_decode_date(r, &back);
-    std::free(r);
-    EXPECT_EQ(back.tm_year, 109);
-    EXPECT_EQ(back.tm_mon, 4);
-    EXPECT_EQ(back.tm_mday, 1);
-    EXPECT_EQ(back.tm_hour, 10);
-    EXPECT_EQ(back.tm_min, 30);
-    EXPECT_EQ(back.tm_wday, 5);  // 1 May 2009 was a Friday
-}
-
-// A size the server could never hand out is answered with nullptr, which the
-// functions turn into a NULL result; nothing is written through it.
-TEST(ResultAlloc, RefusesZeroAndAbsurdSizes) {
+TEST(ResultAlloc, RefusesEmptyAndAbsurdSizes) {
     EXPECT_EQ(udf::result_alloc(0), nullptr);
-    EXPECT_EQ(udf::result_alloc(SIZE_MAX), nullptr);
+    EXPECT_EQ(udf::result_alloc(static_cast<std::size_t>(-1)), nullptr);
     EXPECT_EQ(udf::result_alloc(static_cast<std::size_t>(LONG_MAX) + 1), nullptr);
     EXPECT_EQ(udf::flag_alloc(0, 0), nullptr);
     EXPECT_EQ(udf::flag_alloc(1, 0), nullptr);
-    void* p = udf::result_alloc(1);
-    EXPECT_NE(p, nullptr);
-    std::free(p);
+    void* p = udf::flag_alloc(1, 16);
+    ASSERT_NE(p, nullptr);
+    std::free(p);  // outside the engine ib_util_malloc is plain malloc
 }
 
 TEST(ResultAlloc, ValueResultsHoldTheirValue) {
@@ -91,13 +108,12 @@ TEST(ResultAlloc, ValueResultsHoldTheirValue) {
     std::free(d);
 }
 
-TEST(AnyNull, TrueWhenAnyPointerIsNull) {
-    const int a = 0;
-    const char* s = "";
+TEST(AnyNull, FindsANullAmongArguments) {
+    const int a = 1;
+    const char* s = "x";
     EXPECT_FALSE(udf::any_null(&a, s));
     EXPECT_TRUE(udf::any_null(&a, static_cast<const char*>(nullptr)));
     EXPECT_TRUE(udf::any_null(static_cast<const int*>(nullptr), s));
-    EXPECT_FALSE(udf::any_null(s));
 }
 
 }  // namespace

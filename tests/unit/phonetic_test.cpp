@@ -71,6 +71,54 @@ TEST(GSoundex, Keys) {
     for (const auto& c : cases) EXPECT_EQ(take(gsoundex(c.in)), c.out) << c.in;
 }
 
+// The key of one byte alone: kept by the first filter (A-Z, Ä, Ö, Ü after
+// upper case), replaced by the single-byte table, kept by the final filter.
+// Letters A-Z in order; "-" marks a letter that leaves no key.
+std::string gsoundex_single(unsigned char b) {
+    static const std::string letters = "ABCD-VC-YYCLMNOBCRSDUVVXYC";
+    const unsigned u = (b >= 'a' && b <= 'z') || b == 0xE4 || b == 0xF6 || b == 0xFC ? b - 0x20u : b;
+    if (u >= 'A' && u <= 'Z') return letters[u - 'A'] == '-' ? "" : std::string(1, letters[u - 'A']);
+    if (u == 0xD6) return "\xD6";  // Ö stays
+    if (u == 0xDC) return "Y";     // Ü
+    return "";                     // Ä becomes E, which the final filter drops; all else is dropped first
+}
+
+TEST(GSoundex, EveryByteAlone) {
+    for (unsigned b = 1; b < 256; ++b) {
+        const char s[] = {static_cast<char>(b), '\0'};
+        EXPECT_EQ(take(gsoundex(s)), gsoundex_single(static_cast<unsigned char>(b))) << "byte 0x" << std::hex << b;
+    }
+}
+
+// Every pair of bytes that survive the first filter: the 18 groups give their
+// replacement (then the single-byte table and the final filter), any other
+// pair is two single bytes, a repeated key byte written once.
+TEST(GSoundex, EveryPairOfKeptBytes) {
+    const std::pair<const char*, const char*> groups[] = {
+        {"SC", "C"}, {"SZ", "C"}, {"CZ", "C"},  {"TZ", "C"},  {"TS", "C"},  {"DS", "C"},
+        {"KS", "X"}, {"QU", "CV"}, {"PF", "V"}, {"PH", "V"},  {"UE", "Y"},  {"AE", ""},
+        {"OE", "\xD6"}, {"EI", "AY"}, {"EY", "AY"}, {"EU", "OY"}, {"AU", "AU"}, {"OU", "U"},
+    };
+    const std::string kept = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC4\xD6\xDC";
+    for (char a : kept)
+        for (char b : kept) {
+            const std::string pair{a, b};
+            std::string want;
+            bool grouped = false;
+            for (auto [g, key] : groups)
+                if (pair == g) {
+                    want = key;
+                    grouped = true;
+                }
+            if (!grouped) {
+                const std::string x = gsoundex_single(static_cast<unsigned char>(a));
+                const std::string y = gsoundex_single(static_cast<unsigned char>(b));
+                want = x == y ? x : x + y;
+            }
+            EXPECT_EQ(take(gsoundex(pair.c_str())), want) << pair;
+        }
+}
+
 TEST(GSoundex, NeverLongerThanInput) {
     const std::string s = std::string(10000, 'x') + "Schmidt" + std::string(20000, 'a');
     EXPECT_EQ(take(gsoundex(s.c_str())), "XCMYDA");

@@ -129,7 +129,9 @@ TEST(Replace, EveryOccurrenceCaseSensitive) {
 }
 
 // Results of 100,000 bytes and more, growing and shrinking, through every
-// entry point; each must equal a plain reference replacement.
+// entry point; each must equal a plain reference replacement. The shared
+// routine gives the whole result (the BLOB functions need it); the SQL
+// functions hand over an over-long result cut to 32,768 bytes.
 TEST(Replace, ResultsFarBeyond32K) {
     auto reference = [](std::string s, const std::string& f, const std::string& r) {
         std::string out;
@@ -151,10 +153,15 @@ TEST(Replace, ResultsFarBeyond32K) {
     };
     for (auto& c : cases) {
         const std::string want = reference(c.s, c.find, c.repl);
+        const std::string sql_want = want.substr(0, 32768);
         const auto got = take(replace(c.s.c_str(), c.find.c_str(), c.repl.c_str()));
         ASSERT_TRUE(got);
-        EXPECT_EQ(got->size(), want.size());
-        EXPECT_TRUE(*got == want);
+        EXPECT_EQ(got->size(), sql_want.size());
+        EXPECT_TRUE(*got == sql_want);
+        const auto got2 = take(replacestring(c.s.c_str(), c.find.c_str(), c.repl.c_str(), &all, &exact));
+        ASSERT_TRUE(got2);
+        EXPECT_EQ(got2->size(), sql_want.size());
+        EXPECT_TRUE(*got2 == sql_want);
         for (int flag : {0, 1}) {
             auto a = take(intern_replacestring(c.s.c_str(), c.find.c_str(), c.repl.c_str(), &all, &exact, flag));
             ASSERT_TRUE(a);
@@ -168,6 +175,54 @@ TEST(Replace, ResultsFarBeyond32K) {
         }
     }
     EXPECT_EQ(reference(std::string(10000, 'x'), "x", "0123456789").size(), 100000u);
+}
+
+// The SQL functions hand over a result longer than the longest CSTRING cut
+// to 32,768 bytes, so the server reports it as too long (a text of 65,536
+// bytes or more it would pass on cut to its length modulo 65,536); up to
+// 32,767 bytes the result is whole. The cut falls inside the copied text or
+// inside a replacement, with every match or the first only.
+TEST(Replace, SqlResultsStopOneBeyondTheLongestCString) {
+    const ISC_LONG all = 1, first = 0, exact = 0, fold = 1;
+    struct Case {
+        std::string s, find, repl;
+        ISC_LONG every;
+        std::size_t size;  // of the whole result
+    } cases[] = {
+        {std::string(100, 'x'), "x", std::string(656, 'y'), 1, 65600},
+        {std::string(128, 'x'), "x", std::string(512, 'y'), 1, 65536},
+        {std::string(64, 'x') + "z", "x", std::string(512, 'y'), 1, 32769},
+        {std::string(64, 'x'), "x", std::string(512, 'y'), 1, 32768},
+        {std::string(63, 'x') + std::string(511, 'z'), "x", std::string(512, 'y'), 1, 32767},  // whole
+        {std::string(20000, 'z') + "x" + std::string(20000, 'z'), "x", "", 1, 40000},  // cut in the copied text
+        {std::string(20000, 'z') + "xx", "x", std::string(32765, 'y'), 0, 52766},   // cut in the replacement
+    };
+    for (auto& c : cases) {
+        std::string want = c.s;
+        for (std::size_t m = 0; (m = want.find(c.find, m)) != std::string::npos; m += c.repl.size()) {
+            want.replace(m, c.find.size(), c.repl);
+            if (!c.every) break;
+        }
+        ASSERT_EQ(want.size(), c.size);
+        if (want.size() > 32767) want.resize(32768);
+        for (const ISC_LONG* nocase : {&exact, &fold}) {
+            const auto got = take(replacestring(c.s.c_str(), c.find.c_str(), c.repl.c_str(), &c.every, nocase));
+            ASSERT_TRUE(got);
+            EXPECT_EQ(got->size(), want.size());
+            EXPECT_TRUE(*got == want);
+        }
+        if (c.every) {
+            const auto got = take(replace(c.s.c_str(), c.find.c_str(), c.repl.c_str()));
+            ASSERT_TRUE(got);
+            EXPECT_EQ(got->size(), want.size());
+            EXPECT_TRUE(*got == want);
+        }
+        // The shared routine keeps the whole text.
+        const auto whole = take(intern_replacestring(c.s.c_str(), c.find.c_str(), c.repl.c_str(),
+                                                     c.every ? &all : &first, &exact, 0));
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->size(), c.size);
+    }
 }
 
 // Patterns of every length class the search treats apart (short ones by
@@ -189,7 +244,11 @@ TEST(Replace, NearMissesForEveryPatternLength) {
             ++count;
         }
         want.append(s, pos);
-        EXPECT_EQ(take(replace(s.c_str(), find.c_str(), "<>")), want) << len;
+        // replace hands the SQL caller at most 32,768 bytes; the shared
+        // routine gives the whole text.
+        EXPECT_EQ(take(replace(s.c_str(), find.c_str(), "<>")), want.substr(0, 32768)) << len;
+        const ISC_LONG exact = 0;
+        EXPECT_EQ(take(intern_replacestring(s.c_str(), find.c_str(), "<>", &all, &exact, 0)), want) << len;
         EXPECT_EQ(take(stringcount(s.c_str(), find.c_str())), static_cast<ISC_LONG>(count)) << len;
         std::string upper_find = std::string(len - 1, 'A') + "B";
         EXPECT_EQ(take(intern_replacestring(s.c_str(), upper_find.c_str(), "<>", &all, &fold, 0)), want) << len;

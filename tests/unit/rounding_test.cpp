@@ -62,6 +62,11 @@ TEST(Rounding, ZahlrundenHalvesAwayWithGuard) {
            {2.4999999994, 0, 2},
            {1.23456, 0, 1},
            {1.23456, 3, 1.235},
+           // Dividing by ten in succession in double precision would miss
+           // these by one unit in the last place (0.06999999999999999).
+           {0.07, 2, 0.07},
+           {-0.11, 2, -0.11},
+           {0.14, 2, 0.14},
            {0.285, 2, 0.29},
            {1234.5, -1, 1230},  // negative counts round to tens, hundreds
            {1235, -1, 1240},
@@ -86,6 +91,7 @@ TEST(Rounding, SoftroundLeavesValuesBelowOneUnit) {
            {-0.004, 2, -0.004},
            {2.5, 0, 3},
            {1.25, 1, 1.3},
+           {0.17, 2, 0.17},  // as 0.07 for zahlrunden
            {99, -2, 99},  // below one hundred: left as it is
            {150, -2, 200},
            {1.5, 1000000000, 1.5}});
@@ -102,6 +108,7 @@ TEST(Rounding, RoundtoevenExactHalvesToEven) {
            {2147483649.5, 0, 2147483650},
            {2147483648.5, 0, 2147483648},
            {2.6, 0, 3},
+           {0.14, 2, 0.14},  // as 0.07 for zahlrunden
            {-2.4, 0, -2},
            {250, -2, 200},
            {350, -2, 400}});
