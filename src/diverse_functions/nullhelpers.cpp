@@ -33,12 +33,16 @@ T* value_or_zero(const T* v) {
 
 // The numeric operators compare single-precision values; NaN compares as IEEE
 // comparisons do (only "n<>" holds).
-// A value beyond the float range rounds to an infinity, as IEEE conversion
-// does (spelled out: the plain cast of such a double is undefined in C++).
+// Rounded to nearest as IEEE conversion does, spelled out beyond FLT_MAX (the
+// plain cast of such a double is undefined in C++): up to half a unit above
+// FLT_MAX still rounds to FLT_MAX, from there on (ties to even) to infinity.
 float to_float(const char* text) {
+    constexpr double kOverflow = 0x1.ffffffp127;  // FLT_MAX + half its unit
     const double d = std::strtod(text, nullptr);
-    if (d > FLT_MAX) return HUGE_VALF;
-    if (d < -FLT_MAX) return -HUGE_VALF;
+    if (d >= kOverflow) return HUGE_VALF;
+    if (d <= -kOverflow) return -HUGE_VALF;
+    if (d > FLT_MAX) return FLT_MAX;
+    if (d < -FLT_MAX) return -FLT_MAX;
     return static_cast<float>(d);
 }
 

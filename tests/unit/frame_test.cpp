@@ -1,6 +1,7 @@
 // The call frame: timestamp results from broken-down time, result allocation, NULL tests.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 
@@ -49,13 +50,62 @@ TEST(GenIbDate, EncodesBrokenDownTimeAndCarriesAnOverlongDay) {
     }
 }
 
+// Day numbers count days since 17 November 1858 (the server's day 0), times
+// units of 1/10000 second; the expected values are counted from that origin.
+// The fields the encoding ignores are set to nonsense on purpose.
+TEST(GenIbDate, DayNumberAndTimeOfDay) {
+    struct {
+        int y, mo, d, h, mi, s;
+        ISC_LONG day;
+        ISC_ULONG time;
+    } const cases[] = {
+        {1858, 11, 17, 0, 0, 0, 0, 0},
+        {1858, 11, 16, 0, 0, 0, -1, 0},
+        {2009, 9, 25, 14, 5, 9, 55099, 507090000},
+        {2009, 4, 31, 10, 30, 0, 54952, 378000000},   // 31 April is 1 May
+        {2009, 2, 29, 0, 0, 0, 54891, 0},             // not a leap year: 1 March
+        {2008, 2, 29, 23, 59, 59, 54525, 863990000},  // a leap year: kept
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.y << "-" << c.mo << "-" << c.d);
+        struct tm t {};
+        t.tm_year = c.y - 1900;
+        t.tm_mon = c.mo - 1;
+        t.tm_mday = c.d;
+        t.tm_hour = c.h;
+        t.tm_min = c.mi;
+        t.tm_sec = c.s;
+        t.tm_wday = 9;
+        t.tm_yday = 999;
+        t.tm_isdst = 1;
+        ISC_QUAD* r = gen_ib_date(&t);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->gds_quad_high, c.day);
+        EXPECT_EQ(r->gds_quad_low, c.time);
+        std::free(r);
+    }
+}
+
 TEST(ResultAlloc, RefusesEmptyAndAbsurdSizes) {
     EXPECT_EQ(udf::result_alloc(0), nullptr);
     EXPECT_EQ(udf::result_alloc(static_cast<std::size_t>(-1)), nullptr);
+    EXPECT_EQ(udf::result_alloc(static_cast<std::size_t>(LONG_MAX) + 1), nullptr);
     EXPECT_EQ(udf::flag_alloc(0, 0), nullptr);
+    EXPECT_EQ(udf::flag_alloc(1, 0), nullptr);
     void* p = udf::flag_alloc(1, 16);
     ASSERT_NE(p, nullptr);
     std::free(p);  // outside the engine ib_util_malloc is plain malloc
+}
+
+TEST(ResultAlloc, ValueResultsHoldTheirValue) {
+    ISC_LONG* i = udf::result_value(ISC_LONG{-2147483647 - 1});
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(*i, -2147483647 - 1);
+    std::free(i);
+    double* d = udf::result_value(-273.15);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(*d, -273.15);
+    std::free(d);
 }
 
 TEST(AnyNull, FindsANullAmongArguments) {

@@ -98,6 +98,9 @@ TEST(Aif, ComparesUnderTheOperator) {
         {"1e3", "n=", "1000", true},      {"-1", "n<", "0", true},
         {"1e300", "n=", "1e301", true},   {"1e300", "n>", "1e301", false},  // both +inf in single precision
         {"-1e39", "n<", "-1e300", false}, {"-1e39", "n<", "0", true},      {"3.5e38", "n>", "3.4e38", true},
+        // Just above FLT_MAX rounds to FLT_MAX; from half a unit above, to infinity.
+        {"3.4028235e38", "n=", "3.4028234e38", true}, {"-3.4028235e38", "n=", "-3.4028234e38", true},
+        {"3.4028235677973366e38", "n>", "3.4028234e38", true}, {"3.4028235677973362e38", "n=", "3.4028234e38", true},
         {"abc", "=", "abc", true},        {"abc", "<>", "abd", true}, {"abc", "<", "abd", true},
         {"abd", ">", "abc", true},        {"abc", "<=", "abc", true}, {"abc", ">=", "abd", false},
         {"\xE9", ">", "z", true},          // bytes compare unsigned
