@@ -18,17 +18,18 @@
 # Ratios use the elapsed medians.
 #
 # Usage:
-#   bench/sql_bench.sh [-B build] [-n rows] [-r reps] [-f spec] ['label | expr [| ref]' ...]
+#   bench/sql_bench.sh [-B build] [-n rows] [-r reps] [-f file] ['label | expr [| ref]' ...]
 #
-# Spec file (and arguments): one entry per line, '#' starts a comment; fields
-# are separated by ' | ' (a bar with blanks around it, so || stays in an expression).
+# Benchmark file (-f, bench/*.sqlbench) and arguments: one entry per line, '#'
+# starts a comment; fields are separated by ' | ' (a bar with blanks around it,
+# so || stays in an expression).
 #   label | expression [| reference label]   timed; the ratio to the reference is printed
 #   setup | SQL statement;                    run once before the timing (declarations ...)
 #   column | name TYPE = value                 one more column of bench_rows; value is
 #                                              an expression of the row number :n
 # Columns of bench_rows: i INTEGER (0 .. N-1), s VARCHAR(40) (UTF8, the database
 # default), l VARCHAR(40) CHARACTER SET ISO8859_1; s and l hold the same text,
-# '  row <i> of the benchmark  ' (blanks at both ends); then the spec's columns.
+# '  row <i> of the benchmark  ' (blanks at both ends); then the file's columns.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -36,7 +37,7 @@ src=$(dirname "$here")
 build=$src/build
 rows=1000000
 reps=3
-spec=
+listfile=
 entries=()
 
 while getopts "B:n:r:f:h" o; do
@@ -44,12 +45,12 @@ while getopts "B:n:r:f:h" o; do
         B) build=$(cd "$OPTARG" && pwd) ;;
         n) rows=$OPTARG ;;
         r) reps=$OPTARG ;;
-        f) spec=$OPTARG ;;
+        f) listfile=$OPTARG ;;
         *) sed -n '2,/^set -euo/{/^#/p}' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
-[[ -n $spec ]] && while IFS= read -r line; do entries+=("$line"); done <"$spec"
+[[ -n $listfile ]] && while IFS= read -r line; do entries+=("$line"); done <"$listfile"
 for a in "$@"; do entries+=("$a"); done
 
 fbhome=/usr/lib/x86_64-linux-gnu/firebird/3.0
