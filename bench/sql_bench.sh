@@ -3,9 +3,10 @@
 #
 # One embedded isql-fb session (FIREBIRD=<build>/fbroot) against a fresh
 # database: sql/udflib.sql is run, the bundled ib_udf is declared with every
-# function renamed ib_<name> and its texts declared CHARACTER SET NONE (ib_udf.so is copied into <fbroot>/UDF, the only
-# directory UdfAccess allows), a table of N rows (default 1,000,000) is filled
-# once, and every expression is timed as
+# function renamed ib_<name> and its texts declared CHARACTER SET NONE, the
+# bundled fbudf with every function renamed fb_<name> (ib_udf.so and fbudf.so
+# are copied into <fbroot>/UDF, the only directory UdfAccess allows), a table
+# of N rows (default 1,000,000) is filled once, and every expression is timed as
 #
 #   SELECT COUNT(*) FROM bench_rows WHERE (expression) IS NOT NULL
 #
@@ -17,15 +18,18 @@
 # Ratios use the elapsed medians.
 #
 # Usage:
-#   bench/sql_bench.sh [-B build] [-n rows] [-r reps] [-f spec] ['label | expr [| ref]' ...]
+#   bench/sql_bench.sh [-B build] [-n rows] [-r reps] [-f file] ['label | expr [| ref]' ...]
 #
-# Spec file (and arguments): one entry per line, '#' starts a comment; fields
-# are separated by ' | ' (a bar with blanks around it, so || stays in an expression).
+# Benchmark file (-f, bench/*.sqlbench) and arguments: one entry per line, '#'
+# starts a comment; fields are separated by ' | ' (a bar with blanks around it,
+# so || stays in an expression).
 #   label | expression [| reference label]   timed; the ratio to the reference is printed
 #   setup | SQL statement;                    run once before the timing (declarations ...)
+#   column | name TYPE = value                 one more column of bench_rows; value is
+#                                              an expression of the row number :n
 # Columns of bench_rows: i INTEGER (0 .. N-1), s VARCHAR(40) (UTF8, the database
 # default), l VARCHAR(40) CHARACTER SET ISO8859_1; s and l hold the same text,
-# '  row <i> of the benchmark  ' (blanks at both ends).
+# '  row <i> of the benchmark  ' (blanks at both ends); then the file's columns.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,7 +37,7 @@ src=$(dirname "$here")
 build=$src/build
 rows=1000000
 reps=3
-spec=
+listfile=
 entries=()
 
 while getopts "B:n:r:f:h" o; do
@@ -41,12 +45,12 @@ while getopts "B:n:r:f:h" o; do
         B) build=$(cd "$OPTARG" && pwd) ;;
         n) rows=$OPTARG ;;
         r) reps=$OPTARG ;;
-        f) spec=$OPTARG ;;
+        f) listfile=$OPTARG ;;
         *) sed -n '2,/^set -euo/{/^#/p}' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
-[[ -n $spec ]] && while IFS= read -r line; do entries+=("$line"); done <"$spec"
+[[ -n $listfile ]] && while IFS= read -r line; do entries+=("$line"); done <"$listfile"
 for a in "$@"; do entries+=("$a"); done
 
 fbhome=/usr/lib/x86_64-linux-gnu/firebird/3.0
@@ -62,6 +66,7 @@ for f in "$fbhome"/intl/*; do [[ -e $fbroot/intl/$(basename "$f") ]] || cp -L "$
 [[ -e $fbroot/plugins.conf ]] || cp "$fbhome/plugins.conf" "$fbroot/plugins.conf"
 [[ -e $fbroot/firebird.conf ]] || printf 'UdfAccess = Restrict %s\nTempDirectories = %s\n' "$udfdir" "$fbroot/tmp" >"$fbroot/firebird.conf"
 cp -u "$fbhome/UDF/ib_udf.so" "$udfdir/ib_udf.so"
+cp -u "$fbhome/UDF/fbudf.so" "$udfdir/fbudf.so"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -70,7 +75,7 @@ script=$work/bench.sql
 
 trim() { local x=$1; x=${x#"${x%%[![:space:]]*}"}; x=${x%"${x##*[![:space:]]}"}; printf '%s' "$x"; }
 
-labels=() exprs=() refs=() setups=()
+labels=() exprs=() refs=() setups=() col_defs= col_vals=
 for e in "${entries[@]}"; do
     e=$(trim "${e%%#*}")
     [[ -z $e ]] && continue
@@ -80,9 +85,14 @@ for e in "${entries[@]}"; do
     label=$(trim "${e%%" | "*}") rest=${e#*" | "} ref=
     [[ $rest == "$e" ]] && { echo "no ' | ' in: $e" >&2; exit 2; }
     expr=$rest
-    if [[ $label != setup && $rest == *" | "* ]]; then expr=${rest%" | "*} ref=${rest##*" | "}; fi
+    if [[ $label != setup && $label != column && $rest == *" | "* ]]; then expr=${rest%" | "*} ref=${rest##*" | "}; fi
     expr=$(trim "$expr") ref=$(trim "$ref")
     if [[ $label == setup ]]; then setups+=("$expr"); continue; fi
+    if [[ $label == column ]]; then
+        [[ $expr == *" = "* ]] || { echo "no ' = ' in column: $expr" >&2; exit 2; }
+        col_defs+=", ${expr%%" = "*}" col_vals+=", ${expr#*" = "}"
+        continue
+    fi
     labels+=("$label") exprs+=("$expr") refs+=("$ref")
 done
 [[ ${#labels[@]} -gt 0 ]] || { echo "nothing to measure" >&2; exit 2; }
@@ -95,15 +105,16 @@ done
     # CSTRING(32767) too long): declare them NONE, the bytes as they are.
     sed -E -e 's/(DECLARE EXTERNAL FUNCTION[[:space:]]+)([A-Za-z0-9_$]+)/\1ib_\2/I' \
         -e 's/(CSTRING\([0-9]+\))/\1 CHARACTER SET NONE/g' "$fbhome/UDF/ib_udf.sql"
+    sed -E -e 's/(DECLARE EXTERNAL FUNCTION[[:space:]]+)([A-Za-z0-9_$]+)/\1fb_\2/I' "$fbhome/UDF/fbudf.sql"
     echo "COMMIT;"
     for s in "${setups[@]}"; do echo "$s"; done
     echo "COMMIT;"
-    echo "CREATE TABLE bench_rows (i INTEGER, s VARCHAR(40), l VARCHAR(40) CHARACTER SET ISO8859_1);"
+    echo "CREATE TABLE bench_rows (i INTEGER, s VARCHAR(40), l VARCHAR(40) CHARACTER SET ISO8859_1$col_defs);"
     echo "COMMIT;"
     echo "SET TERM ^;"
     echo "EXECUTE BLOCK AS DECLARE n INTEGER = 0; DECLARE t VARCHAR(40); BEGIN"
     echo "  WHILE (n < $rows) DO BEGIN t = '  row ' || n || ' of the benchmark  ';"
-    echo "    INSERT INTO bench_rows VALUES (:n, :t, :t); n = n + 1; END END^"
+    echo "    INSERT INTO bench_rows VALUES (:n, :t, :t$col_vals); n = n + 1; END END^"
     echo "SET TERM ;^"
     echo "COMMIT;"
     # Warm the cache, then time.
