@@ -6,6 +6,7 @@
 #include <string>
 
 #include "checksum_functions/checkdigits.h"
+#include "support/results.h"
 
 extern "C" {
 ISC_LONG* gtin8check(const char*);
@@ -37,19 +38,8 @@ namespace {
 using IntFn = ISC_LONG* (*)(const char*);
 using TextFn = char* (*)(const char*);
 
-std::optional<int> value(ISC_LONG* r) {
-    if (!r) return std::nullopt;
-    const int v = *r;
-    std::free(r);
-    return v;
-}
-
-std::optional<std::string> text(char* r) {
-    if (!r) return std::nullopt;
-    std::string s = r;
-    std::free(r);
-    return s;
-}
+using res::text;
+using res::value;
 
 struct IntCase {
     const char* fn_name;

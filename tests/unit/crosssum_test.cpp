@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "support/results.h"
 #include "udf/frame.h"
 
 extern "C" {
@@ -15,13 +16,7 @@ ISC_LONG* crossdiff(const ISC_LONG*);
 
 namespace {
 
-std::optional<int> call(ISC_LONG* (*f)(const ISC_LONG*), const ISC_LONG* n) {
-    ISC_LONG* r = f(n);
-    if (!r) return std::nullopt;
-    const int v = *r;
-    std::free(r);
-    return v;
-}
+std::optional<ISC_LONG> call(ISC_LONG* (*f)(const ISC_LONG*), const ISC_LONG* n) { return res::value(f(n)); }
 
 struct Case {
     ISC_LONG n;
