@@ -10,7 +10,7 @@
 #include <ctime>
 #include <string>
 
-#include "udf/frame.h"
+#include "date_fixture.h"
 
 extern "C" {
 ISC_QUAD* addsecond(ISC_QUAD*, ISC_LONG*);
@@ -31,42 +31,9 @@ char* subperiod(const char*, const char*);
 
 namespace {
 
-// "YYYY-MM-DD HH:MM:SS[.ffff]" to a timestamp and back.
-ISC_QUAD ts(const char* text) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, frac = 0;
-    std::sscanf(text, "%d-%d-%d %d:%d:%d.%d", &y, &mo, &d, &h, &mi, &s, &frac);
-    struct tm t {};
-    t.tm_year = y - 1900, t.tm_mon = mo - 1, t.tm_mday = d, t.tm_hour = h, t.tm_min = mi, t.tm_sec = s;
-    ISC_QUAD q;
-    isc_encode_date(&t, &q);
-    q.gds_quad_low += static_cast<ISC_ULONG>(frac);
-    return q;
-}
-
-std::string take(ISC_QUAD* r) {
-    if (!r) return "NULL";
-    struct tm t {};
-    isc_decode_date(r, &t);
-    char b[96];
-    std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d.%04u", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec, static_cast<unsigned>(r->gds_quad_low % 10000));
-    std::free(r);
-    return b;
-}
-
-std::string take(char* r) {
-    if (!r) return "NULL";
-    std::string s = r;
-    std::free(r);
-    return s;
-}
-
-std::string take(ISC_LONG* r) {
-    if (!r) return "NULL";
-    std::string s = std::to_string(*r);
-    std::free(r);
-    return s;
-}
+using datefix::kNull;
+using datefix::take;
+using datefix::ts;
 
 using Unit = ISC_QUAD* (*)(ISC_QUAD*, ISC_LONG*);
 
@@ -173,14 +140,14 @@ TEST(Arithmetic, PeriodTexts) {
     };
     for (auto c : written) {
         EXPECT_EQ(take(seconds2period(&c.s)), c.text) << c.s;
-        EXPECT_EQ(take(period2seconds(c.text)), std::to_string(c.s)) << c.text;  // read back
+        EXPECT_EQ(take(period2seconds(c.text)), c.s) << c.text;  // read back
     }
-    struct { const char* text; const char* seconds; } read[] = {
-        {"1:02:03", "3723"},     {"-1:00:00:00", "-86400"}, {"0:90:00", "5400"},  {"1:2:3xyz", "3723"},
-        {" +1: 2: 3", "3723"},   {"- 1:00:00", "-3600"},    {"1:2", "NULL"},      {"1:-2:3", "NULL"},
-        {"1:2:3:4:5", "NULL"},   {"", "NULL"},              {"a:b:c", "NULL"},    {"1:2:", "NULL"},
-        {"1:2:3:xyz", "NULL"},   {"--1:00:00", "NULL"},     {"1 :2:3", "NULL"},   {"24855:03:14:08", "NULL"},
-        {"99999999999999999999:0:0", "NULL"},
+    struct { const char* text; long long seconds; } read[] = {
+        {"1:02:03", 3723},       {"-1:00:00:00", -86400},   {"0:90:00", 5400},    {"1:2:3xyz", 3723},
+        {" +1: 2: 3", 3723},     {"- 1:00:00", -3600},      {"1:2", kNull},       {"1:-2:3", kNull},
+        {"1:2:3:4:5", kNull},    {"", kNull},               {"a:b:c", kNull},     {"1:2:", kNull},
+        {"1:2:3:xyz", kNull},    {"--1:00:00", kNull},      {"1 :2:3", kNull},    {"24855:03:14:08", kNull},
+        {"99999999999999999999:0:0", kNull},
     };
     for (auto c : read) EXPECT_EQ(take(period2seconds(c.text)), c.seconds) << c.text;
     struct { const char *a, *b, *sum, *diff; } pairs[] = {

@@ -136,12 +136,11 @@ TEST(Boundaries, PeriodsAroundATimestamp) {
 
 // Day number of a result (its time of day must be midnight); frees it.
 std::int64_t dn(ISC_QUAD* r) {
-    EXPECT_NE(r, nullptr);
-    if (!r) return INT64_MIN;
-    EXPECT_EQ(r->gds_quad_low, 0u);
-    const std::int64_t d = r->gds_quad_high;
-    std::free(r);
-    return d;
+    const auto q = res::value(r);
+    EXPECT_TRUE(q.has_value());
+    if (!q) return INT64_MIN;
+    EXPECT_EQ(q->gds_quad_low, 0u);
+    return q->gds_quad_high;
 }
 
 TEST(Boundaries, WeeksHoldTheirDayAndLineUpForEveryDay) {

@@ -186,11 +186,8 @@ TEST(Construction, StripTimeAndStripDate) {
     }
 }
 
-double take(double* r) {
-    const double v = r ? *r : std::numeric_limits<double>::quiet_NaN();
-    std::free(r);
-    return v;
-}
+// A NULL result reads as NaN, which equals nothing.
+double take(double* r) { return res::value(r).value_or(std::numeric_limits<double>::quiet_NaN()); }
 
 TEST(Construction, TimestampsAsDays) {
     struct Case {
