@@ -89,10 +89,9 @@ TEST(BlobAsPChar, ReadsTheWholeTextWithoutTrailingWhiteSpace) {
         EXPECT_TRUE(read_text({c.segs}, 0) == c.want) << c.want.size();
         EXPECT_TRUE(read_text({c.segs}, 1) == c.want) << c.want.size();
         FakeBlob b(c.segs);
-        char* s = blobaspchar(b.get());
-        ASSERT_NE(s, nullptr);
-        EXPECT_TRUE(s == c.want.substr(0, 32768)) << c.want.size();
-        std::free(s);
+        const auto s = res::text(blobaspchar(b.get()));
+        ASSERT_TRUE(s.has_value());
+        EXPECT_TRUE(*s == c.want.substr(0, 32768)) << c.want.size();
     }
 }
 
@@ -102,11 +101,10 @@ TEST(BlobAsPChar, ReadsTheWholeTextWithoutTrailingWhiteSpace) {
 TEST(BlobAsPChar, OverlongTextStaysOverlongForTheEngine) {
     for (std::size_t n : {32767u, 32768u, 65536u, 70'000u, 200'000u}) {
         FakeBlob b({kBig.substr(0, n)});
-        char* s = blobaspchar(b.get());
-        ASSERT_NE(s, nullptr);
-        EXPECT_EQ(std::strlen(s), std::min<std::size_t>(n, 32768)) << n;
-        EXPECT_EQ(std::string(s, 100), kBig.substr(0, 100));
-        std::free(s);
+        const auto s = res::text(blobaspchar(b.get()));
+        ASSERT_TRUE(s.has_value());
+        EXPECT_EQ(s->size(), std::min<std::size_t>(n, 32768)) << n;
+        EXPECT_EQ(s->substr(0, 100), kBig.substr(0, 100));
     }
 }
 
