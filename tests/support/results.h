@@ -7,6 +7,7 @@
 //   take(r)     text() for char*, value() for any other pointer
 //   present(r)  the value of a result that must not be NULL (a failure, T{})
 //   Owned<T>    holds a result for the length of a check
+//   UDF_FN(f)   a function and its name, for the rows of a case table
 #pragma once
 
 #include <gtest/gtest.h>
@@ -58,3 +59,5 @@ template <class T>
 using Owned = std::unique_ptr<T, Free>;
 
 }  // namespace res
+
+#define UDF_FN(f) f, #f

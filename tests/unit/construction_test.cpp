@@ -29,12 +29,11 @@ ISC_QUAD* doubletotime(double*);
 
 namespace {
 
+using datefix::N;
 using datefix::take;
 using datefix::take_date;
 using datefix::take_time;
 using datefix::ts;
-
-constexpr const char* N = "NULL";
 
 struct TimestampCase {
     ISC_LONG y, m, d, h, mi, s;

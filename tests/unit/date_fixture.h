@@ -51,6 +51,8 @@ inline std::string text(const ISC_QUAD& q) {
 }
 
 // Result readers: the value as text, "NULL" for a NULL result; frees the buffer.
+inline constexpr const char* N = "NULL";
+
 inline std::string take(ISC_QUAD* r) {
     const auto q = res::value(r);
     return q ? text(*q) : "NULL";
