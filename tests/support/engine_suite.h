@@ -1,4 +1,9 @@
-// One database for all tests of an engine test suite: made once (creating a
+// The fixtures of the engine tests.
+//
+// EngineTest: tests that make their own databases; the engine runs in the
+// build's private Firebird root.
+//
+// EngineSuite: one database for all tests of a suite, made once (creating a
 // database and running the declaration scripts costs seconds), its table
 // emptied before each test, dropped after the last one.
 //
@@ -22,6 +27,10 @@
 #include "fbdb.h"
 
 namespace fbtest {
+
+struct EngineTest : ::testing::Test {
+    static void SetUpTestSuite() { fb::use_private_root(); }
+};
 
 template <class Suite>
 class EngineSuite : public ::testing::Test {
