@@ -99,6 +99,14 @@ std::string shortest(F v) {
     return std::string(buf, r.ptr);
 }
 
+// A value of type T from a column buffer (which need not be aligned for T).
+template <class T>
+T load(const char* d) {
+    T x;
+    std::memcpy(&x, d, sizeof x);
+    return x;
+}
+
 std::string date_text(const std::tm& t) {
     char b[32];
     std::snprintf(b, sizeof b, "%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
@@ -350,74 +358,36 @@ struct Connection::Impl {
                 c.text = std::move(s);
                 break;
             }
-            case SQL_VARYING: {
-                unsigned short n;
-                std::memcpy(&n, d, 2);
-                c.text.assign(d + 2, n);
-                break;
-            }
-            case SQL_SHORT: {
-                std::int16_t x;
-                std::memcpy(&x, d, 2);
-                c.text = scaled(x, v.sqlscale);
-                break;
-            }
-            case SQL_LONG: {
-                std::int32_t x;
-                std::memcpy(&x, d, 4);
-                c.text = scaled(x, v.sqlscale);
-                break;
-            }
-            case SQL_INT64: {
-                std::int64_t x;
-                std::memcpy(&x, d, 8);
-                c.text = scaled(x, v.sqlscale);
-                break;
-            }
-            case SQL_FLOAT: {
-                float x;
-                std::memcpy(&x, d, 4);
-                c.text = shortest(x);
-                break;
-            }
+            case SQL_VARYING: c.text.assign(d + 2, load<std::uint16_t>(d)); break;
+            case SQL_SHORT: c.text = scaled(load<std::int16_t>(d), v.sqlscale); break;
+            case SQL_LONG: c.text = scaled(load<std::int32_t>(d), v.sqlscale); break;
+            case SQL_INT64: c.text = scaled(load<std::int64_t>(d), v.sqlscale); break;
+            case SQL_FLOAT: c.text = shortest(load<float>(d)); break;
             case SQL_DOUBLE:
-            case SQL_D_FLOAT: {
-                double x;
-                std::memcpy(&x, d, 8);
-                c.text = shortest(x);
-                break;
-            }
+            case SQL_D_FLOAT: c.text = shortest(load<double>(d)); break;
             case SQL_TIMESTAMP: {
-                ISC_TIMESTAMP ts;
-                std::memcpy(&ts, d, sizeof ts);
+                const auto ts = load<ISC_TIMESTAMP>(d);
                 std::tm t{};
                 isc_decode_timestamp(&ts, &t);
                 c.text = date_text(t) + " " + time_text(t, ts.timestamp_time);
                 break;
             }
             case SQL_TYPE_DATE: {
-                ISC_DATE x;
-                std::memcpy(&x, d, sizeof x);
+                const auto x = load<ISC_DATE>(d);
                 std::tm t{};
                 isc_decode_sql_date(&x, &t);
                 c.text = date_text(t);
                 break;
             }
             case SQL_TYPE_TIME: {
-                ISC_TIME x;
-                std::memcpy(&x, d, sizeof x);
+                const auto x = load<ISC_TIME>(d);
                 std::tm t{};
                 isc_decode_sql_time(&x, &t);
                 c.text = time_text(t, x);
                 break;
             }
             case SQL_BOOLEAN: c.text = d[0] ? "true" : "false"; break;
-            case SQL_BLOB: {
-                ISC_QUAD id;
-                std::memcpy(&id, d, sizeof id);
-                c.text = get_blob(tr, id);
-                break;
-            }
+            case SQL_BLOB: c.text = get_blob(tr, load<ISC_QUAD>(d)); break;
             case SQL_NULL: c.null = true; break;
             default: c.text = "(type " + std::to_string(v.sqltype & ~1) + ")"; break;
         }
