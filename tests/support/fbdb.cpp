@@ -435,6 +435,14 @@ struct Connection::Impl {
         Buffers inb;
         inb.bind(in.p);
         std::vector<std::unique_ptr<char[]>> extra;
+        // Points v at a copy of n bytes of the given type, kept until the statement has run.
+        auto bind = [&extra](XSQLVAR& v, const void* bytes, std::size_t n, int type) {
+            extra.emplace_back(new char[n + 1]);
+            std::memcpy(extra.back().get(), bytes, n);
+            v.sqltype = static_cast<ISC_SHORT>(type | 1);
+            v.sqllen = static_cast<ISC_SHORT>(n);
+            v.sqldata = extra.back().get();
+        };
         for (std::size_t i = 0; i < params.size(); ++i) {
             XSQLVAR& v = in.p->sqlvar[i];
             const Param& p = params[i];
@@ -442,42 +450,26 @@ struct Connection::Impl {
             switch (p.kind) {
                 case Param::Kind::Null: *v.sqlind = -1; break;
                 case Param::Kind::Integer:
-                    extra.emplace_back(new char[8]);
-                    std::memcpy(extra.back().get(), &p.integer, 8);
-                    v.sqltype = SQL_INT64 | 1;
-                    v.sqllen = 8;
+                    bind(v, &p.integer, 8, SQL_INT64);
                     v.sqlscale = 0;
-                    v.sqldata = extra.back().get();
                     break;
                 case Param::Kind::Double:
-                    extra.emplace_back(new char[8]);
-                    std::memcpy(extra.back().get(), &p.real, 8);
-                    v.sqltype = SQL_DOUBLE | 1;
-                    v.sqllen = 8;
+                    bind(v, &p.real, 8, SQL_DOUBLE);
                     v.sqlscale = 0;
-                    v.sqldata = extra.back().get();
                     break;
                 case Param::Kind::Text:
                     if (!target_blob) {
                         if (p.bytes.size() > 32767) throw Error("text parameter longer than 32767 bytes");
-                        extra.emplace_back(new char[p.bytes.size() + 1]);
-                        std::memcpy(extra.back().get(), p.bytes.data(), p.bytes.size());
                         const int t = v.sqltype & ~1;
                         if (t != SQL_TEXT && t != SQL_VARYING) v.sqlsubtype = 0;
-                        v.sqltype = SQL_TEXT | 1;
-                        v.sqllen = static_cast<ISC_SHORT>(p.bytes.size());
+                        bind(v, p.bytes.data(), p.bytes.size(), SQL_TEXT);
                         v.sqlscale = 0;
-                        v.sqldata = extra.back().get();
                         break;
                     }
                     [[fallthrough]];
                 case Param::Kind::Blob: {
                     const ISC_QUAD id = put_blob(tr, p);
-                    extra.emplace_back(new char[sizeof id]);
-                    std::memcpy(extra.back().get(), &id, sizeof id);
-                    v.sqltype = SQL_BLOB | 1;
-                    v.sqllen = sizeof(ISC_QUAD);
-                    v.sqldata = extra.back().get();
+                    bind(v, &id, sizeof id, SQL_BLOB);
                     break;
                 }
             }
