@@ -63,6 +63,21 @@ inline void* flag_alloc(int for_server, std::size_t n) {
     return std::malloc(n);
 }
 
+// A string result buffer of n bytes of text and its NUL; the text is the
+// caller's to fill (the NUL at n is set). nullptr when no memory.
+inline char* result_chars(std::size_t n) {
+    auto* r = static_cast<char*>(result_alloc(n + 1));
+    if (r) r[n] = '\0';
+    return r;
+}
+
+// A string result buffer holding the n bytes at p and a NUL.
+inline char* result_string(const char* p, std::size_t n) {
+    char* r = result_chars(n);
+    if (r && n) std::memcpy(r, p, n);
+    return r;
+}
+
 // A newly allocated result holding one value (INTEGER, DOUBLE PRECISION ...).
 template <class T>
 inline T* result_value(T v) {

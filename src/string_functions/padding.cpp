@@ -16,16 +16,6 @@
 
 namespace {
 
-char* alloc_text(std::size_t n) { return static_cast<char*>(udf::result_alloc(n + 1)); }
-
-char* copy_text(const char* s, std::size_t len) {
-    char* r = alloc_text(len);
-    if (!r) return nullptr;
-    std::memcpy(r, s, len);
-    r[len] = '\0';
-    return r;
-}
-
 // n bytes of the endless repetition of fill (length p > 0) from fill[offset].
 void fill_cyclic(char* dst, std::size_t n, const char* fill, std::size_t p, std::size_t offset) {
     if (n == 0) return;
@@ -51,10 +41,10 @@ enum class Side { Right, Left, Center };
 char* pad(const char* s, const char* fill, ISC_LONG width, Side side) {
     const std::size_t len = std::strlen(s);
     const std::size_t p = std::strlen(fill);
-    if (width <= 0 || static_cast<std::size_t>(width) <= len || p == 0) return copy_text(s, len);
+    if (width <= 0 || static_cast<std::size_t>(width) <= len || p == 0) return udf::result_string(s, len);
     const auto w = static_cast<std::size_t>(width);
     if (w > udf::kMaxCString) return nullptr;
-    char* r = alloc_text(w);
+    char* r = udf::result_chars(w);
     if (!r) return nullptr;
     const std::size_t d = w - len;
     switch (side) {
@@ -98,7 +88,7 @@ char* trim(const char* s, bool lead, bool trail) {
         while (b < e && space(s[b])) ++b;
     if (trail)
         while (e > b && space(s[e - 1])) --e;
-    char* r = alloc_text(len);
+    char* r = udf::result_chars(len);
     if (!r) return nullptr;
     std::memcpy(r, s + b, e - b);
     r[e - b] = '\0';
@@ -116,7 +106,7 @@ struct ByteSet {
 char* filter(const char* s, const char* set, bool keep) {
     const ByteSet members(set);
     const std::size_t len = std::strlen(s);
-    char* r = alloc_text(len);
+    char* r = udf::result_chars(len);
     if (!r) return nullptr;
     std::size_t n = 0;
     for (std::size_t i = 0; i < len; ++i)
@@ -177,8 +167,8 @@ UDF_EXPORT char* lrtrim(const char* s) {
 UDF_EXPORT char* repeattrim(const char* s, const char* c) {
     if (udf::any_null(s)) return nullptr;
     const std::size_t len = std::strlen(s);
-    if (c == nullptr || c[0] == '\0') return copy_text(s, len);
-    char* r = alloc_text(len);
+    if (c == nullptr || c[0] == '\0') return udf::result_string(s, len);
+    char* r = udf::result_chars(len);
     if (!r) return nullptr;
     // Copy up to and including each x (found with memchr), then skip the run.
     const char x = c[0];

@@ -17,21 +17,13 @@
 
 namespace {
 
-char* result_text(const char* p, std::size_t n) {
-    auto* r = static_cast<char*>(udf::result_alloc(n + 1));
-    if (!r) return nullptr;
-    if (n) std::memcpy(r, p, n);
-    r[n] = '\0';
-    return r;
-}
-
 // Up to count bytes of s from 0-based position start; 64-bit so that mid1's
 // start - 1 cannot overflow. Reads no further into s than the result needs.
 char* substring(const char* s, std::int64_t start, std::int64_t count) {
-    if (count <= 0 || start < 0) return result_text(s, 0);
+    if (count <= 0 || start < 0) return udf::result_string(s, 0);
     const std::size_t p = static_cast<std::size_t>(start);
-    if (strnlen(s, p) < p) return result_text(s, 0);
-    return result_text(s + p, strnlen(s + p, static_cast<std::size_t>(count)));
+    if (strnlen(s, p) < p) return udf::result_string(s, 0);
+    return udf::result_string(s + p, strnlen(s + p, static_cast<std::size_t>(count)));
 }
 
 // 0-based position of the first occurrence of pattern in s, or -1.
@@ -44,7 +36,7 @@ ISC_LONG* position_result(std::int64_t pos) { return udf::result_value(static_ca
 
 // n copies of the len bytes at p; NULL when the result would exceed a CSTRING.
 char* repeat(const char* p, std::size_t len, ISC_LONG n) {
-    if (n <= 0 || len == 0) return result_text(p, 0);
+    if (n <= 0 || len == 0) return udf::result_string(p, 0);
     const auto count = static_cast<std::uint64_t>(n);
     if (len > udf::kMaxCString || count > udf::kMaxCString / len) return nullptr;
     const std::size_t total = len * count;
@@ -66,7 +58,7 @@ char* repeat(const char* p, std::size_t len, ISC_LONG n) {
     return r;
 }
 
-char* single(char c) { return result_text(&c, c ? 1 : 0); }
+char* single(char c) { return udf::result_string(&c, c ? 1 : 0); }
 
 // Declared length of results that a count drives: the longest CSTRING.
 constexpr int kMaxResult = static_cast<int>(udf::kMaxCString);
@@ -90,14 +82,14 @@ UDF_EXPORT char* mid1(const char* s, const ISC_LONG* start, const ISC_LONG* coun
 
 UDF_EXPORT char* left(const char* s, const ISC_LONG* n) {
     if (udf::any_null(s, n)) return nullptr;
-    return result_text(s, *n > 0 ? strnlen(s, static_cast<std::size_t>(*n)) : 0);
+    return udf::result_string(s, *n > 0 ? strnlen(s, static_cast<std::size_t>(*n)) : 0);
 }
 
 UDF_EXPORT char* right(const char* s, const ISC_LONG* n) {
     if (udf::any_null(s, n)) return nullptr;
     const std::size_t len = std::strlen(s);
     const std::size_t m = *n > 0 ? static_cast<std::size_t>(*n) : 0;
-    return m < len ? result_text(s + len - m, m) : result_text(s, len);
+    return m < len ? udf::result_string(s + len - m, m) : udf::result_string(s, len);
 }
 
 UDF_EXPORT ISC_LONG* strpos(const char* pattern, const char* s) {
@@ -152,7 +144,7 @@ UDF_EXPORT char* dqm() { return single('"'); }
 UDF_EXPORT char* nbsp() { return single('\xA0'); }
 UDF_EXPORT char* tab() { return single('\t'); }
 UDF_EXPORT char* lf() { return single('\n'); }
-UDF_EXPORT char* crlf() { return result_text("\r\n", 2); }
+UDF_EXPORT char* crlf() { return udf::result_string("\r\n", 2); }
 
 UDF_EXPORT char* character(const ISC_LONG* n) {
     if (udf::any_null(n)) return nullptr;

@@ -27,15 +27,6 @@ struct Classes {
     bool alnum(char c) const { return (table[static_cast<unsigned char>(c)] & _ISalnum) != 0; }
 };
 
-// A new result buffer holding the n bytes at p and a NUL.
-char* copy_result(const char* p, std::size_t n) {
-    auto* r = static_cast<char*>(udf::result_alloc(n + 1));
-    if (!r) return nullptr;
-    if (n) std::memcpy(r, p, n);
-    r[n] = '\0';
-    return r;
-}
-
 // Membership table of a delimiter set (the bytes of a string).
 struct DelimSet {
     bool in[256] = {};
@@ -124,7 +115,7 @@ UDF_EXPORT char* findnthword(const char* s, const ISC_LONG* n) {
     const char* q = p;
     while (*q && *q != ' ') ++q;
     if (q == p) return nullptr;
-    return copy_result(p, static_cast<std::size_t>(q - p));
+    return udf::result_string(p, static_cast<std::size_t>(q - p));
 }
 
 // The blank-separated run starting at pos, or after the blanks that follow
@@ -137,7 +128,7 @@ UDF_EXPORT char* findword(const char* s, const ISC_LONG* pos) {
     while (*p == ' ') ++p;
     const char* q = p;
     while (*q && *q != ' ') ++q;
-    return copy_result(p, static_cast<std::size_t>(q - p));
+    return udf::result_string(p, static_cast<std::size_t>(q - p));
 }
 
 namespace {
@@ -176,7 +167,7 @@ UDF_EXPORT char* linewrap(const char* s, const ISC_LONG* start, const ISC_LONG* 
     if (udf::any_null(s, start, width)) return nullptr;
     const std::int64_t len = static_cast<std::int64_t>(std::strlen(s));
     const std::int64_t b = *start, w = *width;
-    if (b < 0 || b >= len || w <= 0) return copy_result("", 0);
+    if (b < 0 || b >= len || w <= 0) return udf::result_string("", 0);
     const std::int64_t rest = len - b;
     std::int64_t n = w;
     if (rest <= w) {
@@ -189,7 +180,7 @@ UDF_EXPORT char* linewrap(const char* s, const ISC_LONG* start, const ISC_LONG* 
                 break;
             }
     }
-    return copy_result(s + b, static_cast<std::size_t>(n));
+    return udf::result_string(s + b, static_cast<std::size_t>(n));
 }
 
 // The quoted entry "name=..." of a list such as "a=1","b=22": the text from
@@ -212,7 +203,7 @@ UDF_EXPORT char* stringlistitem(const char* list, const char* name) {
     const char* entry = hit + 1;
     const char* close = std::strchr(entry, '"');
     const std::size_t n = close ? static_cast<std::size_t>(close - entry) : std::strlen(entry);
-    return copy_result(entry, n);
+    return udf::result_string(entry, n);
 }
 
 // The text after the first "@", trailing white space removed; empty without
