@@ -1,7 +1,6 @@
 // Check digits and article numbers through the C entry points.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 

@@ -1,7 +1,6 @@
 // Cross sums through the C entry points.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 
 #include "support/results.h"

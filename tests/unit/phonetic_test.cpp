@@ -1,7 +1,6 @@
 // Phonetic and sort keys through the C entry points. Texts are Latin-1 bytes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
