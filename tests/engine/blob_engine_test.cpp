@@ -2,49 +2,31 @@
 // segments of a chosen size.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "fbdb.h"
+#include "support/bytes.h"
+#include "support/engine_suite.h"
 
 namespace {
 
 using fb::Param;
-
-// n bytes of every value, NUL and white space included.
-std::string bytes_of(std::size_t n) {
-    std::string s(n, '\0');
-    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
-    return s;
-}
-
-// n bytes without NUL or white space, so that the text is the whole BLOB.
-std::string text_of(std::size_t n) {
-    std::string s = bytes_of(n);
-    for (auto& c : s)
-        if (c == '\0' || c == ' ' || (c >= '\t' && c <= '\r')) c = 'x';
-    return s;
-}
+using testdata::pattern_bytes;
+using testdata::printable_bytes;  // a text that is the whole BLOB
 
 std::size_t segments(std::size_t size, std::size_t seg) { return (size + seg - 1) / seg; }
 
-class BlobEngine : public ::testing::Test {
+class BlobEngine : public fbtest::EngineSuite<BlobEngine> {
 protected:
     static void SetUpTestSuite() {
-        fb::use_private_root();
-        db_ = std::make_unique<fb::TestDatabase>(fb::library_scripts());
-        db_->conn().execute("CREATE TABLE t (id INTEGER, b BLOB SUB_TYPE 0, c BLOB SUB_TYPE 0)");
+        open(fb::library_scripts(), "t", "CREATE TABLE t (id INTEGER, b BLOB SUB_TYPE 0, c BLOB SUB_TYPE 0)");
         // strblob handed a whole BLOB as its text (the test module udftest.so).
-        db_->conn().run_script(
+        conn().run_script(
             "DECLARE EXTERNAL FUNCTION udftest_strblob BLOB, BLOB RETURNS PARAMETER 2 "
             "ENTRY_POINT 'udftest_strblob' MODULE_NAME 'udftest';\n");
     }
-    static void TearDownTestSuite() { db_.reset(); }
-    void SetUp() override { conn().execute("DELETE FROM t"); }
 
-    static fb::Connection& conn() { return db_->conn(); }
     static void store(const std::string& b, std::size_t seg, const std::string& c = "x", std::size_t cseg = 1) {
         conn().execute("DELETE FROM t");
         conn().execute("INSERT INTO t (id, b, c) VALUES (1, ?, ?)", {Param::blob(b, seg), Param::blob(c, cseg)});
@@ -55,10 +37,7 @@ protected:
         if (rows.empty() || rows[0].empty()) return "<no row>";
         return rows[0][0].null ? "<NULL>" : rows[0][0].text;
     }
-
-    static std::unique_ptr<fb::TestDatabase> db_;
 };
-std::unique_ptr<fb::TestDatabase> BlobEngine::db_;
 
 struct Stored {
     std::size_t size, segment;
@@ -72,7 +51,7 @@ const Stored kStored[] = {
 TEST_F(BlobEngine, SizeSegmentCountAndLongestSegment) {
     for (auto& s : kStored) {
         SCOPED_TRACE(testing::Message() << s.size << " bytes in segments of " << s.segment);
-        store(bytes_of(s.size), s.segment);
+        store(pattern_bytes(s.size), s.segment);
         const auto rows = conn().query_text("SELECT blobsize(b), blobsegmentcount(b), blobmaxsegmentlength(b) FROM t");
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0], std::to_string(s.size) + "|" + std::to_string(segments(s.size, s.segment)) + "|" +
@@ -98,9 +77,9 @@ TEST_F(BlobEngine, AsPCharReadsAllSegments) {
         {"   ", 1, ""},
         {" a b  ", 65535, " a b"},
         {"ab\0cd  "s, 3, "ab"},
-        {text_of(32765), 1000, text_of(32765)},
-        {text_of(32000) + std::string(767, ' '), 4096, text_of(32000)},
-        {"ab\0"s + text_of(65535), 65535, "ab"},  // long BLOB, short text
+        {printable_bytes(32765), 1000, printable_bytes(32765)},
+        {printable_bytes(32000) + std::string(767, ' '), 4096, printable_bytes(32000)},
+        {"ab\0"s + printable_bytes(65535), 65535, "ab"},  // long BLOB, short text
     };
     for (auto& c : cases) {
         store(c.blob, c.segment);
@@ -113,15 +92,15 @@ TEST_F(BlobEngine, AsPCharReadsAllSegments) {
         const std::size_t k = std::min<std::size_t>(s.size, 100), rest = s.size - k;
         std::string blank(rest, ' ');
         for (std::size_t i = 0; i < rest; i += 7) blank[i] = "\t\n\v\f\r  "[i % 5];
-        store(text_of(k) + blank, s.segment);
-        EXPECT_EQ(one("SELECT blobaspchar(b) FROM t"), text_of(k));
+        store(printable_bytes(k) + blank, s.segment);
+        EXPECT_EQ(one("SELECT blobaspchar(b) FROM t"), printable_bytes(k));
         if (rest == 0) continue;
-        store(text_of(k) + '\0' + bytes_of(rest - 1), s.segment);
-        EXPECT_EQ(one("SELECT blobaspchar(b) FROM t"), text_of(k));
+        store(printable_bytes(k) + '\0' + pattern_bytes(rest - 1), s.segment);
+        EXPECT_EQ(one("SELECT blobaspchar(b) FROM t"), printable_bytes(k));
     }
     // The client receives at most 32,765 bytes of a string.
     for (std::size_t n : {32766u, 65536u, 10'000'000u}) {
-        store(text_of(n), 65535);
+        store(printable_bytes(n), 65535);
         try {
             conn().query("SELECT blobaspchar(b) FROM t");
             ADD_FAILURE() << n << " bytes returned without error";
@@ -135,10 +114,10 @@ TEST_F(BlobEngine, AsPCharReadsAllSegments) {
 // blobcat and blobcatstr copy every byte of BLOBs of any size unchanged and
 // put "\r\n" between the parts; a NULL part adds nothing.
 TEST_F(BlobEngine, CatCopiesBytesWithSeparator) {
-    const std::string other = bytes_of(65537) + "  \n";
+    const std::string other = pattern_bytes(65537) + "  \n";
     for (auto& s : kStored) {
         SCOPED_TRACE(testing::Message() << s.size << " bytes in segments of " << s.segment);
-        const std::string b = bytes_of(s.size) + (s.size > 1 ? " \t" : "");
+        const std::string b = pattern_bytes(s.size) + (s.size > 1 ? " \t" : "");
         store(b, s.segment, other, 4096);
         const auto rows = conn().query(
             "SELECT blobcat(b, c), blobcat(b, NULL), blobcat(NULL, b), blobcatstr(b, ' tail  '), "
@@ -164,7 +143,7 @@ TEST_F(BlobEngine, NullAndEmptyParts) {
 // strblob writes the text without trailing white space; NULL gives an empty
 // BLOB, not NULL. The longest text a CSTRING argument carries is one segment.
 TEST_F(BlobEngine, StrBlobWritesTrimmedText) {
-    const std::string longest = text_of(32765);
+    const std::string longest = printable_bytes(32765);
     const struct {
         Param text;
         std::string want;
@@ -197,12 +176,12 @@ TEST_F(BlobEngine, StrBlobSplitsLongTextsInto65535ByteSegments) {
         std::string text;
         std::size_t segments;
     } cases[] = {
-        {"  " + text_of(65533), 1},
-        {"  " + text_of(65534), 2},
-        {text_of(65537), 2},
-        {text_of(131070), 2},
-        {text_of(131071), 3},
-        {ws + text_of(10'000'000), 153},
+        {"  " + printable_bytes(65533), 1},
+        {"  " + printable_bytes(65534), 2},
+        {printable_bytes(65537), 2},
+        {printable_bytes(131070), 2},
+        {printable_bytes(131071), 3},
+        {ws + printable_bytes(10'000'000), 153},
         {"", 1},
     };
     for (auto& c : cases) {
@@ -228,7 +207,7 @@ TEST_F(BlobEngine, LoadedFilesArriveIn4096ByteSegments) {
     const std::string file = dir.path() + "/f";
     for (std::size_t size : {0u, 1u, 4095u, 4096u, 4097u, 10'000'000u}) {
         SCOPED_TRACE(size);
-        { std::ofstream(file, std::ios::binary) << bytes_of(size); }
+        testdata::write_file(file, pattern_bytes(size));
         const std::string count = std::to_string(size / 4096 + 1);
         EXPECT_EQ(one("SELECT blobsize(blob_load(?)) || '|' || blobsegmentcount(blob_load(?)) || '|' || "
                       "blobmaxsegmentlength(blob_load(?)) || '|' || blobsegmentcount(blobcat(blob_load(?), NULL)) "

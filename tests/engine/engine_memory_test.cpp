@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fbdb.h"
+#include "support/engine_suite.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ DECLARE EXTERNAL FUNCTION udftest_working_memory CSTRING(100) NULL
 COMMIT;
 )";
 
-struct EngineMemory : ::testing::Test {
+struct EngineMemory : fbtest::EngineTest {
     static void SetUpTestSuite() {
-        fb::use_private_root();
+        EngineTest::SetUpTestSuite();
         // The dying child must not inherit the engine's threads: re-executed.
         GTEST_FLAG_SET(death_test_style, "threadsafe");
     }

@@ -11,12 +11,21 @@
 #include <vector>
 
 #include "fbdb.h"
+#include "support/engine_suite.h"
 
 namespace {
 
-struct EngineNames : ::testing::Test {
-    static void SetUpTestSuite() { fb::use_private_root(); }
-};
+struct EngineNames : fbtest::EngineTest {};
+
+// Whether the engine answers "Function unknown" to a call of name().
+bool unknown_to(fb::TestDatabase& bare, const std::string& name) {
+    try {
+        bare.conn().query("SELECT " + name + "() FROM RDB$DATABASE");
+    } catch (const fb::Error& e) {
+        return std::string(e.what()).find("Function unknown") != std::string::npos;
+    }
+    return false;
+}
 
 TEST_F(EngineNames, NoDeclaredNameIsABuiltinOrReservedWord) {
     std::vector<std::string> declared;
@@ -56,13 +65,7 @@ TEST_F(EngineNames, RenamedFunctionsKeepTheirEntryPointWhoseNameTheEngineOwns) {
         std::string lower = sql.substr(4);
         for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         EXPECT_EQ(entry, lower) << sql;
-        bool unknown = false;
-        try {
-            bare.conn().query("SELECT " + lower + "() FROM RDB$DATABASE");
-        } catch (const fb::Error& e) {
-            unknown = std::string(e.what()).find("Function unknown") != std::string::npos;
-        }
-        EXPECT_FALSE(unknown) << sql << ": " << lower << " is free; it could be declared under its own name";
+        EXPECT_FALSE(unknown_to(bare, lower)) << sql << ": " << lower << " is free; it could be declared under its own name";
     }
 }
 
@@ -70,13 +73,7 @@ TEST_F(EngineNames, RenamedFunctionsKeepTheirEntryPointWhoseNameTheEngineOwns) {
 TEST_F(EngineNames, TheProbeRecognisesBuiltinsAndReservedWords) {
     fb::TestDatabase bare({});
     for (const char* name : {"reverse", "left", "lpad", "pi", "ascii_char", "hash", "upper", "year"}) {
-        bool unknown = false;
-        try {
-            bare.conn().query(std::string("SELECT ") + name + "() FROM RDB$DATABASE");
-        } catch (const fb::Error& e) {
-            unknown = std::string(e.what()).find("Function unknown") != std::string::npos;
-        }
-        EXPECT_FALSE(unknown) << name;
+        EXPECT_FALSE(unknown_to(bare, name)) << name;
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "declarations.h"
 #include "fbdb.h"
+#include "support/engine_suite.h"
 
 namespace {
 
@@ -64,9 +65,7 @@ std::vector<std::string> split_args(const std::string& s) {
     return out;
 }
 
-struct EngineNulls : ::testing::Test {
-    static void SetUpTestSuite() { fb::use_private_root(); }
-};
+struct EngineNulls : fbtest::EngineTest {};
 
 TEST_F(EngineNulls, AnyNullArgumentGivesANullResult) {
     fb::TestDatabase db(fb::library_scripts());

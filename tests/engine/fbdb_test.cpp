@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fbdb.h"
+#include "support/engine_suite.h"
 
 namespace {
 
@@ -38,9 +39,8 @@ TEST(FbdbPrinting, EscapesControlBytesBackslashAndMalformedUtf8) {
     EXPECT_EQ(fb::format_row({{false, "a"}, {true, ""}, {false, ""}}), "a|NULL|(empty)");
 }
 
-class FbdbEngine : public ::testing::Test {
+class FbdbEngine : public fbtest::EngineTest {
 protected:
-    static void SetUpTestSuite() { fb::use_private_root(); }
     fb::TestDatabase db{{}};
 };
 

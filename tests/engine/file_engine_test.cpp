@@ -9,32 +9,20 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fbdb.h"
+#include "support/bytes.h"
+#include "support/engine_suite.h"
 
 namespace {
 
 using fb::Param;
-
-std::string bytes_of(std::size_t n) {
-    std::string s(n, '\0');
-    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
-    return s;
-}
-
-void write_file(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-
-std::string read_file(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testdata::pattern_bytes;
+using testdata::read_file;
+using testdata::write_file;
 
 bool same_files(const std::string& a, const std::string& b) {
     return std::system(("cmp -s '" + a + "' '" + b + "'").c_str()) == 0;
@@ -46,39 +34,32 @@ std::string fileudf_script() {
     return {};
 }
 
-class FileEngine : public ::testing::Test {
+class FileEngine : public fbtest::EngineSuite<FileEngine> {
 protected:
     static void SetUpTestSuite() {
-        fb::use_private_root();
-        db_ = std::make_unique<fb::TestDatabase>(std::vector<std::string>{fileudf_script()});
-        db_->conn().execute("CREATE TABLE f (id INTEGER, b BLOB SUB_TYPE 0)");
+        open({fileudf_script()}, "f", "CREATE TABLE f (id INTEGER, b BLOB SUB_TYPE 0)");
         dir_ = std::make_unique<fb::TempDir>("fileengine");
     }
     static void TearDownTestSuite() {
-        db_.reset();
+        EngineSuite::TearDownTestSuite();
         dir_.reset();
     }
-    void SetUp() override { conn().execute("DELETE FROM f"); }
 
-    static fb::Connection& conn() { return db_->conn(); }
     static std::string path(const std::string& name) { return dir_->path() + "/" + name; }
     static std::string one(const std::string& sql, const std::vector<Param>& p = {}) {
         auto rows = conn().query_text(sql, p);
         return rows.size() == 1 ? rows[0] : "<" + std::to_string(rows.size()) + " rows>";
     }
 
-    static std::unique_ptr<fb::TestDatabase> db_;
-    static std::unique_ptr<fb::TempDir> dir_;
+    static inline std::unique_ptr<fb::TempDir> dir_;
 };
-std::unique_ptr<fb::TestDatabase> FileEngine::db_;
-std::unique_ptr<fb::TempDir> FileEngine::dir_;
 
 // A file loaded into a BLOB column arrives in 4,096-byte segments and a
 // shorter last one; saved again, it is the same file.
 TEST_F(FileEngine, FilesRoundTripThroughABlobColumn) {
     for (std::size_t size : {0u, 1u, 4096u, 4097u, 10'000'000u}) {
         SCOPED_TRACE(size);
-        const std::string bytes = bytes_of(size);
+        const std::string bytes = pattern_bytes(size);
         write_file(path("in"), bytes);
         conn().execute("DELETE FROM f");
         conn().execute("INSERT INTO f (id, b) SELECT 1, blob_load(?) FROM RDB$DATABASE", {Param::text(path("in"))});
@@ -99,7 +80,7 @@ TEST_F(FileEngine, SavesBlobsStoredInAnySegments) {
     } cases[] = {{5000, 1},        {200'000, 4096},  {200'000, 65535},   {0, 100},           {1, 1},
                  {65535, 65535},   {65536, 65535},   {65537, 4096},      {10'000'000, 65535}};
     for (auto [size, seg] : cases) {
-        const std::string bytes = bytes_of(size);
+        const std::string bytes = pattern_bytes(size);
         conn().execute("DELETE FROM f");
         conn().execute("INSERT INTO f VALUES (1, ?)", {Param::blob(bytes, seg)});
         EXPECT_EQ(one("SELECT blob_save(?, b) FROM f", {Param::text(path("seg"))}), std::to_string(bytes.size()));

@@ -96,10 +96,4 @@ std::size_t heap_in_use() {
 #endif
 }
 
-std::string pattern_bytes(std::size_t n) {
-    std::string s(n, '\0');
-    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
-    return s;
-}
-
 }  // namespace fake

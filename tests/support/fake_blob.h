@@ -91,7 +91,4 @@ struct HeapWatch {
     }
 };
 
-// n bytes of a repeating pattern that contains NUL bytes and every byte value.
-std::string pattern_bytes(std::size_t n);
-
 }  // namespace fake

@@ -99,6 +99,14 @@ std::string shortest(F v) {
     return std::string(buf, r.ptr);
 }
 
+// A value of type T from a column buffer (which need not be aligned for T).
+template <class T>
+T load(const char* d) {
+    T x;
+    std::memcpy(&x, d, sizeof x);
+    return x;
+}
+
 std::string date_text(const std::tm& t) {
     char b[32];
     std::snprintf(b, sizeof b, "%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
@@ -350,74 +358,36 @@ struct Connection::Impl {
                 c.text = std::move(s);
                 break;
             }
-            case SQL_VARYING: {
-                unsigned short n;
-                std::memcpy(&n, d, 2);
-                c.text.assign(d + 2, n);
-                break;
-            }
-            case SQL_SHORT: {
-                std::int16_t x;
-                std::memcpy(&x, d, 2);
-                c.text = scaled(x, v.sqlscale);
-                break;
-            }
-            case SQL_LONG: {
-                std::int32_t x;
-                std::memcpy(&x, d, 4);
-                c.text = scaled(x, v.sqlscale);
-                break;
-            }
-            case SQL_INT64: {
-                std::int64_t x;
-                std::memcpy(&x, d, 8);
-                c.text = scaled(x, v.sqlscale);
-                break;
-            }
-            case SQL_FLOAT: {
-                float x;
-                std::memcpy(&x, d, 4);
-                c.text = shortest(x);
-                break;
-            }
+            case SQL_VARYING: c.text.assign(d + 2, load<std::uint16_t>(d)); break;
+            case SQL_SHORT: c.text = scaled(load<std::int16_t>(d), v.sqlscale); break;
+            case SQL_LONG: c.text = scaled(load<std::int32_t>(d), v.sqlscale); break;
+            case SQL_INT64: c.text = scaled(load<std::int64_t>(d), v.sqlscale); break;
+            case SQL_FLOAT: c.text = shortest(load<float>(d)); break;
             case SQL_DOUBLE:
-            case SQL_D_FLOAT: {
-                double x;
-                std::memcpy(&x, d, 8);
-                c.text = shortest(x);
-                break;
-            }
+            case SQL_D_FLOAT: c.text = shortest(load<double>(d)); break;
             case SQL_TIMESTAMP: {
-                ISC_TIMESTAMP ts;
-                std::memcpy(&ts, d, sizeof ts);
+                const auto ts = load<ISC_TIMESTAMP>(d);
                 std::tm t{};
                 isc_decode_timestamp(&ts, &t);
                 c.text = date_text(t) + " " + time_text(t, ts.timestamp_time);
                 break;
             }
             case SQL_TYPE_DATE: {
-                ISC_DATE x;
-                std::memcpy(&x, d, sizeof x);
+                const auto x = load<ISC_DATE>(d);
                 std::tm t{};
                 isc_decode_sql_date(&x, &t);
                 c.text = date_text(t);
                 break;
             }
             case SQL_TYPE_TIME: {
-                ISC_TIME x;
-                std::memcpy(&x, d, sizeof x);
+                const auto x = load<ISC_TIME>(d);
                 std::tm t{};
                 isc_decode_sql_time(&x, &t);
                 c.text = time_text(t, x);
                 break;
             }
             case SQL_BOOLEAN: c.text = d[0] ? "true" : "false"; break;
-            case SQL_BLOB: {
-                ISC_QUAD id;
-                std::memcpy(&id, d, sizeof id);
-                c.text = get_blob(tr, id);
-                break;
-            }
+            case SQL_BLOB: c.text = get_blob(tr, load<ISC_QUAD>(d)); break;
             case SQL_NULL: c.null = true; break;
             default: c.text = "(type " + std::to_string(v.sqltype & ~1) + ")"; break;
         }
@@ -465,6 +435,14 @@ struct Connection::Impl {
         Buffers inb;
         inb.bind(in.p);
         std::vector<std::unique_ptr<char[]>> extra;
+        // Points v at a copy of n bytes of the given type, kept until the statement has run.
+        auto bind = [&extra](XSQLVAR& v, const void* bytes, std::size_t n, int type) {
+            extra.emplace_back(new char[n + 1]);
+            std::memcpy(extra.back().get(), bytes, n);
+            v.sqltype = static_cast<ISC_SHORT>(type | 1);
+            v.sqllen = static_cast<ISC_SHORT>(n);
+            v.sqldata = extra.back().get();
+        };
         for (std::size_t i = 0; i < params.size(); ++i) {
             XSQLVAR& v = in.p->sqlvar[i];
             const Param& p = params[i];
@@ -472,42 +450,26 @@ struct Connection::Impl {
             switch (p.kind) {
                 case Param::Kind::Null: *v.sqlind = -1; break;
                 case Param::Kind::Integer:
-                    extra.emplace_back(new char[8]);
-                    std::memcpy(extra.back().get(), &p.integer, 8);
-                    v.sqltype = SQL_INT64 | 1;
-                    v.sqllen = 8;
+                    bind(v, &p.integer, 8, SQL_INT64);
                     v.sqlscale = 0;
-                    v.sqldata = extra.back().get();
                     break;
                 case Param::Kind::Double:
-                    extra.emplace_back(new char[8]);
-                    std::memcpy(extra.back().get(), &p.real, 8);
-                    v.sqltype = SQL_DOUBLE | 1;
-                    v.sqllen = 8;
+                    bind(v, &p.real, 8, SQL_DOUBLE);
                     v.sqlscale = 0;
-                    v.sqldata = extra.back().get();
                     break;
                 case Param::Kind::Text:
                     if (!target_blob) {
                         if (p.bytes.size() > 32767) throw Error("text parameter longer than 32767 bytes");
-                        extra.emplace_back(new char[p.bytes.size() + 1]);
-                        std::memcpy(extra.back().get(), p.bytes.data(), p.bytes.size());
                         const int t = v.sqltype & ~1;
                         if (t != SQL_TEXT && t != SQL_VARYING) v.sqlsubtype = 0;
-                        v.sqltype = SQL_TEXT | 1;
-                        v.sqllen = static_cast<ISC_SHORT>(p.bytes.size());
+                        bind(v, p.bytes.data(), p.bytes.size(), SQL_TEXT);
                         v.sqlscale = 0;
-                        v.sqldata = extra.back().get();
                         break;
                     }
                     [[fallthrough]];
                 case Param::Kind::Blob: {
                     const ISC_QUAD id = put_blob(tr, p);
-                    extra.emplace_back(new char[sizeof id]);
-                    std::memcpy(extra.back().get(), &id, sizeof id);
-                    v.sqltype = SQL_BLOB | 1;
-                    v.sqllen = sizeof(ISC_QUAD);
-                    v.sqldata = extra.back().get();
+                    bind(v, &id, sizeof id, SQL_BLOB);
                     break;
                 }
             }

@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 
-#include "udf/frame.h"
+#include "date_fixture.h"
 
 extern "C" {
 ISC_QUAD* addsecond(ISC_QUAD*, ISC_LONG*);
@@ -31,42 +30,9 @@ char* subperiod(const char*, const char*);
 
 namespace {
 
-// "YYYY-MM-DD HH:MM:SS[.ffff]" to a timestamp and back.
-ISC_QUAD ts(const char* text) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, frac = 0;
-    std::sscanf(text, "%d-%d-%d %d:%d:%d.%d", &y, &mo, &d, &h, &mi, &s, &frac);
-    struct tm t {};
-    t.tm_year = y - 1900, t.tm_mon = mo - 1, t.tm_mday = d, t.tm_hour = h, t.tm_min = mi, t.tm_sec = s;
-    ISC_QUAD q;
-    isc_encode_date(&t, &q);
-    q.gds_quad_low += static_cast<ISC_ULONG>(frac);
-    return q;
-}
-
-std::string take(ISC_QUAD* r) {
-    if (!r) return "NULL";
-    struct tm t {};
-    isc_decode_date(r, &t);
-    char b[96];
-    std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d.%04u", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec, static_cast<unsigned>(r->gds_quad_low % 10000));
-    std::free(r);
-    return b;
-}
-
-std::string take(char* r) {
-    if (!r) return "NULL";
-    std::string s = r;
-    std::free(r);
-    return s;
-}
-
-std::string take(ISC_LONG* r) {
-    if (!r) return "NULL";
-    std::string s = std::to_string(*r);
-    std::free(r);
-    return s;
-}
+using datefix::kNull;
+using datefix::take;
+using datefix::ts;
 
 using Unit = ISC_QUAD* (*)(ISC_QUAD*, ISC_LONG*);
 
@@ -80,26 +46,26 @@ struct Move {
 
 TEST(Arithmetic, MovesByOneUnit) {
     const Move cases[] = {
-        {addday, "addday", "2009-12-31 10:00:00.5000", 1, "2010-01-01 10:00:00.0000"},
-        {addhour, "addhour", "2008-03-01 00:30:00", -1, "2008-02-29 23:30:00.0000"},
-        {addsecond, "addsecond", "2009-09-25 14:05:09.1234", 0, "2009-09-25 14:05:09.0000"},
-        {addsecond, "addsecond", "2009-12-31 23:59:59", 1, "2010-01-01 00:00:00.0000"},
-        {addminute, "addminute", "2009-09-25 14:05:09", -1445, "2009-09-24 14:00:09.0000"},
-        {addweek, "addweek", "2008-02-26 12:00:00", 1, "2008-03-04 12:00:00.0000"},
-        {addday, "addday", "2000-01-01 00:00:00", 24855, "2068-01-19 00:00:00.0000"},
-        {addday, "addday", "2000-01-01 00:00:00", -24855, "1931-12-14 00:00:00.0000"},
-        {addweek, "addweek", "2000-01-01 00:00:00", 3550, "2068-01-14 00:00:00.0000"},
-        {addsecond, "addsecond", "2000-01-01 00:00:00", INT32_MIN, "1931-12-13 20:45:52.0000"},
-        {addday, "addday", "0001-01-01 00:00:00", -1, "NULL"},       // before the first day
-        {addday, "addday", "9999-12-31 23:00:00", 1, "NULL"},        // after the last day
-        {addsecond, "addsecond", "9999-12-31 23:59:59", 1, "NULL"},
-        {addday, "addday", "2000-01-01 00:00:00", 24856, "NULL"},    // n * 86400 beyond 32 bits
-        {addday, "addday", "2000-01-01 00:00:00", 30000, "NULL"},
-        {addday, "addday", "2000-01-01 00:00:00", INT32_MIN, "NULL"},
-        {addweek, "addweek", "2000-01-01 00:00:00", 3551, "NULL"},
-        {addhour, "addhour", "2000-01-01 00:00:00", 596524, "NULL"},
-        {addminute, "addminute", "2000-01-01 00:00:00", -35791394, "1931-12-13 20:46:00.0000"},
-        {addminute, "addminute", "2000-01-01 00:00:00", -35791395, "NULL"},
+        {UDF_FN(addday), "2009-12-31 10:00:00.5000", 1, "2010-01-01 10:00:00.0000"},
+        {UDF_FN(addhour), "2008-03-01 00:30:00", -1, "2008-02-29 23:30:00.0000"},
+        {UDF_FN(addsecond), "2009-09-25 14:05:09.1234", 0, "2009-09-25 14:05:09.0000"},
+        {UDF_FN(addsecond), "2009-12-31 23:59:59", 1, "2010-01-01 00:00:00.0000"},
+        {UDF_FN(addminute), "2009-09-25 14:05:09", -1445, "2009-09-24 14:00:09.0000"},
+        {UDF_FN(addweek), "2008-02-26 12:00:00", 1, "2008-03-04 12:00:00.0000"},
+        {UDF_FN(addday), "2000-01-01 00:00:00", 24855, "2068-01-19 00:00:00.0000"},
+        {UDF_FN(addday), "2000-01-01 00:00:00", -24855, "1931-12-14 00:00:00.0000"},
+        {UDF_FN(addweek), "2000-01-01 00:00:00", 3550, "2068-01-14 00:00:00.0000"},
+        {UDF_FN(addsecond), "2000-01-01 00:00:00", INT32_MIN, "1931-12-13 20:45:52.0000"},
+        {UDF_FN(addday), "0001-01-01 00:00:00", -1, "NULL"},       // before the first day
+        {UDF_FN(addday), "9999-12-31 23:00:00", 1, "NULL"},        // after the last day
+        {UDF_FN(addsecond), "9999-12-31 23:59:59", 1, "NULL"},
+        {UDF_FN(addday), "2000-01-01 00:00:00", 24856, "NULL"},    // n * 86400 beyond 32 bits
+        {UDF_FN(addday), "2000-01-01 00:00:00", 30000, "NULL"},
+        {UDF_FN(addday), "2000-01-01 00:00:00", INT32_MIN, "NULL"},
+        {UDF_FN(addweek), "2000-01-01 00:00:00", 3551, "NULL"},
+        {UDF_FN(addhour), "2000-01-01 00:00:00", 596524, "NULL"},
+        {UDF_FN(addminute), "2000-01-01 00:00:00", -35791394, "1931-12-13 20:46:00.0000"},
+        {UDF_FN(addminute), "2000-01-01 00:00:00", -35791395, "NULL"},
     };
     for (auto c : cases) {
         ISC_QUAD q = ts(c.from);
@@ -109,26 +75,26 @@ TEST(Arithmetic, MovesByOneUnit) {
 
 TEST(Arithmetic, MovesByMonthsAndYears) {
     const Move cases[] = {
-        {addmonth, "addmonth", "2009-01-31 08:15:30.0001", 1, "2009-02-28 08:15:30.0000"},
-        {addmonth, "addmonth", "2008-01-31 00:00:00", 1, "2008-02-29 00:00:00.0000"},
-        {addmonth, "addmonth", "2009-03-31 00:00:00", 1, "2009-04-30 00:00:00.0000"},
-        {addmonth, "addmonth", "2009-03-31 00:00:00", -1, "2009-02-28 00:00:00.0000"},
-        {addmonth, "addmonth", "2009-11-15 00:00:00", 3, "2010-02-15 00:00:00.0000"},
-        {addmonth, "addmonth", "2009-10-31 00:00:00", -13, "2008-09-30 00:00:00.0000"},
-        {addmonth, "addmonth", "1899-01-15 00:00:00", 1, "1899-02-15 00:00:00.0000"},
-        {addmonth, "addmonth", "1900-01-31 00:00:00", 1, "1900-02-28 00:00:00.0000"},
-        {addmonth, "addmonth", "0001-03-31 00:00:00", -2, "0001-01-31 00:00:00.0000"},
-        {addmonth, "addmonth", "0001-03-31 00:00:00", -3, "NULL"},
-        {addmonth, "addmonth", "2009-09-25 00:00:00", 200000, "NULL"},
-        {addmonth, "addmonth", "2009-09-25 00:00:00", INT32_MIN, "NULL"},
-        {addyear, "addyear", "2008-02-29 23:59:59.9999", 1, "2009-03-01 23:59:59.0000"},
-        {addyear, "addyear", "2008-02-29 00:00:00", 4, "2012-02-29 00:00:00.0000"},
-        {addyear, "addyear", "2009-02-28 00:00:00", 1, "2010-02-28 00:00:00.0000"},
-        {addyear, "addyear", "2000-02-29 00:00:00", -100, "1900-03-01 00:00:00.0000"},
-        {addyear, "addyear", "2009-09-25 00:00:00", -2008, "0001-09-25 00:00:00.0000"},
-        {addyear, "addyear", "2009-09-25 00:00:00", 10000, "NULL"},
-        {addyear, "addyear", "2009-09-25 00:00:00", -2009, "NULL"},
-        {addyear, "addyear", "2009-09-25 00:00:00", INT32_MAX, "NULL"},
+        {UDF_FN(addmonth), "2009-01-31 08:15:30.0001", 1, "2009-02-28 08:15:30.0000"},
+        {UDF_FN(addmonth), "2008-01-31 00:00:00", 1, "2008-02-29 00:00:00.0000"},
+        {UDF_FN(addmonth), "2009-03-31 00:00:00", 1, "2009-04-30 00:00:00.0000"},
+        {UDF_FN(addmonth), "2009-03-31 00:00:00", -1, "2009-02-28 00:00:00.0000"},
+        {UDF_FN(addmonth), "2009-11-15 00:00:00", 3, "2010-02-15 00:00:00.0000"},
+        {UDF_FN(addmonth), "2009-10-31 00:00:00", -13, "2008-09-30 00:00:00.0000"},
+        {UDF_FN(addmonth), "1899-01-15 00:00:00", 1, "1899-02-15 00:00:00.0000"},
+        {UDF_FN(addmonth), "1900-01-31 00:00:00", 1, "1900-02-28 00:00:00.0000"},
+        {UDF_FN(addmonth), "0001-03-31 00:00:00", -2, "0001-01-31 00:00:00.0000"},
+        {UDF_FN(addmonth), "0001-03-31 00:00:00", -3, "NULL"},
+        {UDF_FN(addmonth), "2009-09-25 00:00:00", 200000, "NULL"},
+        {UDF_FN(addmonth), "2009-09-25 00:00:00", INT32_MIN, "NULL"},
+        {UDF_FN(addyear), "2008-02-29 23:59:59.9999", 1, "2009-03-01 23:59:59.0000"},
+        {UDF_FN(addyear), "2008-02-29 00:00:00", 4, "2012-02-29 00:00:00.0000"},
+        {UDF_FN(addyear), "2009-02-28 00:00:00", 1, "2010-02-28 00:00:00.0000"},
+        {UDF_FN(addyear), "2000-02-29 00:00:00", -100, "1900-03-01 00:00:00.0000"},
+        {UDF_FN(addyear), "2009-09-25 00:00:00", -2008, "0001-09-25 00:00:00.0000"},
+        {UDF_FN(addyear), "2009-09-25 00:00:00", 10000, "NULL"},
+        {UDF_FN(addyear), "2009-09-25 00:00:00", -2009, "NULL"},
+        {UDF_FN(addyear), "2009-09-25 00:00:00", INT32_MAX, "NULL"},
     };
     for (auto c : cases) {
         ISC_QUAD q = ts(c.from);
@@ -173,14 +139,14 @@ TEST(Arithmetic, PeriodTexts) {
     };
     for (auto c : written) {
         EXPECT_EQ(take(seconds2period(&c.s)), c.text) << c.s;
-        EXPECT_EQ(take(period2seconds(c.text)), std::to_string(c.s)) << c.text;  // read back
+        EXPECT_EQ(take(period2seconds(c.text)), c.s) << c.text;  // read back
     }
-    struct { const char* text; const char* seconds; } read[] = {
-        {"1:02:03", "3723"},     {"-1:00:00:00", "-86400"}, {"0:90:00", "5400"},  {"1:2:3xyz", "3723"},
-        {" +1: 2: 3", "3723"},   {"- 1:00:00", "-3600"},    {"1:2", "NULL"},      {"1:-2:3", "NULL"},
-        {"1:2:3:4:5", "NULL"},   {"", "NULL"},              {"a:b:c", "NULL"},    {"1:2:", "NULL"},
-        {"1:2:3:xyz", "NULL"},   {"--1:00:00", "NULL"},     {"1 :2:3", "NULL"},   {"24855:03:14:08", "NULL"},
-        {"99999999999999999999:0:0", "NULL"},
+    struct { const char* text; long long seconds; } read[] = {
+        {"1:02:03", 3723},       {"-1:00:00:00", -86400},   {"0:90:00", 5400},    {"1:2:3xyz", 3723},
+        {" +1: 2: 3", 3723},     {"- 1:00:00", -3600},      {"1:2", kNull},       {"1:-2:3", kNull},
+        {"1:2:3:4:5", kNull},    {"", kNull},               {"a:b:c", kNull},     {"1:2:", kNull},
+        {"1:2:3:xyz", kNull},    {"--1:00:00", kNull},      {"1 :2:3", kNull},    {"24855:03:14:08", kNull},
+        {"99999999999999999999:0:0", kNull},
     };
     for (auto c : read) EXPECT_EQ(take(period2seconds(c.text)), c.seconds) << c.text;
     struct { const char *a, *b, *sum, *diff; } pairs[] = {

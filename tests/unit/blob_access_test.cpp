@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "blob_functions/blob_access.h"
+#include "support/bytes.h"
 #include "support/fake_blob.h"
+#include "support/results.h"
 
 UDF_EXPORT ISC_LONG* blobsegmentcount(BLOBCALLBACK);
 UDF_EXPORT ISC_LONG* blobmaxsegmentlength(BLOBCALLBACK);
@@ -62,13 +64,7 @@ std::string read_text(const Input& in, int flag, std::string* whole_buffer = nul
 }
 
 // 200,000 bytes of every value but NUL and white space.
-std::string printable(std::size_t n) {
-    std::string s = fake::pattern_bytes(n);
-    for (auto& c : s)
-        if (c == '\0' || std::isspace(static_cast<unsigned char>(c))) c = 'x';
-    return s;
-}
-const std::string kBig = printable(200'000);
+const std::string kBig = testdata::printable_bytes(200'000);
 
 TEST(BlobAsPChar, ReadsTheWholeTextWithoutTrailingWhiteSpace) {
     const std::string& nulfree = kBig;
@@ -93,10 +89,9 @@ TEST(BlobAsPChar, ReadsTheWholeTextWithoutTrailingWhiteSpace) {
         EXPECT_TRUE(read_text({c.segs}, 0) == c.want) << c.want.size();
         EXPECT_TRUE(read_text({c.segs}, 1) == c.want) << c.want.size();
         FakeBlob b(c.segs);
-        char* s = blobaspchar(b.get());
-        ASSERT_NE(s, nullptr);
-        EXPECT_TRUE(s == c.want.substr(0, 32768)) << c.want.size();
-        std::free(s);
+        const auto s = res::text(blobaspchar(b.get()));
+        ASSERT_TRUE(s.has_value());
+        EXPECT_TRUE(*s == c.want.substr(0, 32768)) << c.want.size();
     }
 }
 
@@ -106,11 +101,10 @@ TEST(BlobAsPChar, ReadsTheWholeTextWithoutTrailingWhiteSpace) {
 TEST(BlobAsPChar, OverlongTextStaysOverlongForTheEngine) {
     for (std::size_t n : {32767u, 32768u, 65536u, 70'000u, 200'000u}) {
         FakeBlob b({kBig.substr(0, n)});
-        char* s = blobaspchar(b.get());
-        ASSERT_NE(s, nullptr);
-        EXPECT_EQ(std::strlen(s), std::min<std::size_t>(n, 32768)) << n;
-        EXPECT_EQ(std::string(s, 100), kBig.substr(0, 100));
-        std::free(s);
+        const auto s = res::text(blobaspchar(b.get()));
+        ASSERT_TRUE(s.has_value());
+        EXPECT_EQ(s->size(), std::min<std::size_t>(n, 32768)) << n;
+        EXPECT_EQ(s->substr(0, 100), kBig.substr(0, 100));
     }
 }
 
@@ -161,17 +155,11 @@ TEST(BlobRecordFields, AnswerTheRecordWithoutReading) {
     FakeBlob null_blob;
     null_blob.set_null();
     for (auto& c : cases) {
-        ISC_LONG* r = c.fn(b.get());
-        ASSERT_NE(r, nullptr);
-        EXPECT_EQ(*r, c.want);
-        std::free(r);
+        EXPECT_EQ(res::value(c.fn(b.get())), c.want);
         EXPECT_EQ(c.fn(null_blob.get()), nullptr);
     }
     FakeBlob empty;
-    ISC_LONG* r = blobsize(empty.get());
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(*r, 0);
-    std::free(r);
+    EXPECT_EQ(res::value(blobsize(empty.get())), 0);
     EXPECT_EQ(b.get_calls + empty.get_calls + null_blob.get_calls, 0);
 }
 
@@ -209,7 +197,7 @@ TEST(BlobCat, ConcatenatesWithSeparator) {
 
 // Ten megabytes pass through one scratch buffer of one segment.
 TEST(BlobCat, MovesTenMegabytesThroughOneSegmentBuffer) {
-    const std::string big = fake::pattern_bytes(10'000'000);
+    const std::string big = testdata::pattern_bytes(10'000'000);
     FakeBlob a(fake::split(big, 65535)), b(fake::split(big.substr(0, 4097), 4096)), out;
     out.keep = false;
     a.get_sizes.reserve(1000);

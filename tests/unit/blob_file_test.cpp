@@ -19,7 +19,9 @@
 #include <string>
 
 #include "file_functions/blob_file.h"
+#include "support/bytes.h"
 #include "support/fake_blob.h"
+#include "support/results.h"
 #include "udf/frame.h"
 
 UDF_EXPORT ISC_LONG* blob_save(const char* path, BLOBCALLBACK blob);
@@ -29,6 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using fake::FakeBlob;
+using testdata::read_file;
+using testdata::write_file;
 
 class BlobFile : public ::testing::Test {
 protected:
@@ -42,24 +46,12 @@ protected:
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-    static void write_file(const std::string& p, const std::string& bytes) {
-        std::ofstream(p, std::ios::binary) << bytes;
-    }
-    static std::string read_file(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
     // blob_save's answer: the count, or a distinct value for a NULL result.
     static long save(const char* p, FakeBlob& b) {
-        ISC_LONG* r = blob_save(p, b.get());
-        if (!r) return kNullResult;
-        const long v = *r;
-        std::free(r);
+        const auto v = res::value(blob_save(p, b.get()));
+        if (!v) return kNullResult;
         EXPECT_FALSE(b.runaway);
-        return v;
+        return *v;
     }
 
     static constexpr long kNullResult = -1000;
@@ -71,7 +63,7 @@ protected:
 TEST_F(BlobFile, RoundTripsFilesByteForByte) {
     for (std::size_t size : {0u, 1u, 4095u, 4096u, 4097u, 8192u, 10'000u, 10'000'000u}) {
         SCOPED_TRACE(size);
-        const std::string bytes = fake::pattern_bytes(size);
+        const std::string bytes = testdata::pattern_bytes(size);
         write_file(path("in"), bytes);
         FakeBlob loaded;
         EXPECT_EQ(blob_load(path("in").c_str(), loaded.get()), loaded.get());
@@ -89,7 +81,7 @@ TEST_F(BlobFile, RoundTripsFilesByteForByte) {
 // Ten megabytes each way: blob_save holds one segment buffer, blob_load only
 // its 4,096 bytes on the stack.
 TEST_F(BlobFile, MovesTenMegabytesInSegmentSizedMemory) {
-    const std::string big = fake::pattern_bytes(10'000'000);
+    const std::string big = testdata::pattern_bytes(10'000'000);
     {
         FakeBlob b(fake::split(big, 65535));
         b.get_sizes.reserve(1000);
@@ -111,7 +103,7 @@ TEST_F(BlobFile, MovesTenMegabytesInSegmentSizedMemory) {
 }
 
 TEST_F(BlobFile, SaveWritesWhatTheBlobDelivers) {
-    const std::string big = fake::pattern_bytes(150'000);
+    const std::string big = testdata::pattern_bytes(150'000);
     const struct {
         fake::Segs segs;
         ISC_LONG max_segment;  // -1: as the segments make it
@@ -197,7 +189,7 @@ TEST_F(BlobFile, SaveCountsOnlyWhatReachedTheFile) {
         signal(SIGXFSZ, SIG_IGN);
         struct rlimit lim = {10'000, 10'000};
         setrlimit(RLIMIT_FSIZE, &lim);
-        FakeBlob b(fake::split(fake::pattern_bytes(50'000), 4096));
+        FakeBlob b(fake::split(testdata::pattern_bytes(50'000), 4096));
         ISC_LONG* r = blob_save(path("f").c_str(), b.get());
         const bool ok = r && *r == 10'000 && b.get_calls < 10;
         _exit(ok ? 0 : 1);

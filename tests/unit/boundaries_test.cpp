@@ -40,11 +40,10 @@ ISC_QUAD* lastdaywoy(ISC_LONG*, ISC_LONG*);
 
 namespace {
 
+using datefix::N;
 using datefix::take;
 using datefix::ts;
 using Period = ISC_QUAD* (*)(ISC_QUAD*);
-
-constexpr const char* N = "NULL";
 
 std::string day(const char* d) { return std::string(d) + " 00:00:00.0000"; }
 
@@ -55,74 +54,73 @@ struct Case {
     const char* want;  // a date at 00:00:00, or NULL
 };
 
-#define F(f) f, #f
 const Case kPeriods[] = {
     // One date through every month and quarter function.
-    {F(firstdaymonth), "2009-09-25 14:05:09.1234", "2009-09-01"},
-    {F(lastdaymonth), "2009-09-25 14:05:09.1234", "2009-09-30"},
-    {F(firstdaynextmonth), "2009-09-25 14:05:09.1234", "2009-10-01"},
-    {F(lastdaynextmonth), "2009-09-25 14:05:09.1234", "2009-10-31"},
-    {F(firstdaylastmonth), "2009-09-25 14:05:09.1234", "2009-08-01"},
-    {F(lastdaylastmonth), "2009-09-25 14:05:09.1234", "2009-08-31"},
-    {F(firstdayquarter), "2009-09-25 14:05:09.1234", "2009-07-01"},
-    {F(lastdayquarter), "2009-09-25 14:05:09.1234", "2009-09-30"},
-    {F(firstdaynextquarter), "2009-09-25 14:05:09.1234", "2009-10-01"},
-    {F(lastdaynextquarter), "2009-09-25 14:05:09.1234", "2009-12-31"},
-    {F(firstdaylastquarter), "2009-09-25 14:05:09.1234", "2009-04-01"},
-    {F(lastdaylastquarter), "2009-09-25 14:05:09.1234", "2009-06-30"},
+    {UDF_FN(firstdaymonth), "2009-09-25 14:05:09.1234", "2009-09-01"},
+    {UDF_FN(lastdaymonth), "2009-09-25 14:05:09.1234", "2009-09-30"},
+    {UDF_FN(firstdaynextmonth), "2009-09-25 14:05:09.1234", "2009-10-01"},
+    {UDF_FN(lastdaynextmonth), "2009-09-25 14:05:09.1234", "2009-10-31"},
+    {UDF_FN(firstdaylastmonth), "2009-09-25 14:05:09.1234", "2009-08-01"},
+    {UDF_FN(lastdaylastmonth), "2009-09-25 14:05:09.1234", "2009-08-31"},
+    {UDF_FN(firstdayquarter), "2009-09-25 14:05:09.1234", "2009-07-01"},
+    {UDF_FN(lastdayquarter), "2009-09-25 14:05:09.1234", "2009-09-30"},
+    {UDF_FN(firstdaynextquarter), "2009-09-25 14:05:09.1234", "2009-10-01"},
+    {UDF_FN(lastdaynextquarter), "2009-09-25 14:05:09.1234", "2009-12-31"},
+    {UDF_FN(firstdaylastquarter), "2009-09-25 14:05:09.1234", "2009-04-01"},
+    {UDF_FN(lastdaylastquarter), "2009-09-25 14:05:09.1234", "2009-06-30"},
     // February, leap years and year ends.
-    {F(lastdaymonth), "2009-02-15 13:00:00", "2009-02-28"},
-    {F(lastdaymonth), "2008-02-15", "2008-02-29"},
-    {F(lastdaymonth), "1900-02-15", "1900-02-28"},
-    {F(lastdaynextmonth), "2009-12-15", "2010-01-31"},
-    {F(lastdaynextmonth), "2008-01-31", "2008-02-29"},
-    {F(firstdaylastmonth), "2010-01-15", "2009-12-01"},
-    {F(firstdaylastmonth), "2009-03-31", "2009-02-01"},
-    {F(lastdaylastmonth), "2009-03-31", "2009-02-28"},
-    {F(firstdaynextmonth), "2009-12-31 23:59:59", "2010-01-01"},
-    {F(lastdaynextquarter), "2009-11-10", "2010-03-31"},
-    {F(firstdaynextquarter), "2009-12-31", "2010-01-01"},
-    {F(firstdaylastquarter), "2009-02-10", "2008-10-01"},
-    {F(lastdaylastquarter), "2009-02-10", "2008-12-31"},
-    {F(firstdayquarter), "2009-06-30", "2009-04-01"},
-    {F(firstdayquarter), "2009-03-31", "2009-01-01"},
-    {F(lastdayquarter), "2009-04-01", "2009-06-30"},
+    {UDF_FN(lastdaymonth), "2009-02-15 13:00:00", "2009-02-28"},
+    {UDF_FN(lastdaymonth), "2008-02-15", "2008-02-29"},
+    {UDF_FN(lastdaymonth), "1900-02-15", "1900-02-28"},
+    {UDF_FN(lastdaynextmonth), "2009-12-15", "2010-01-31"},
+    {UDF_FN(lastdaynextmonth), "2008-01-31", "2008-02-29"},
+    {UDF_FN(firstdaylastmonth), "2010-01-15", "2009-12-01"},
+    {UDF_FN(firstdaylastmonth), "2009-03-31", "2009-02-01"},
+    {UDF_FN(lastdaylastmonth), "2009-03-31", "2009-02-28"},
+    {UDF_FN(firstdaynextmonth), "2009-12-31 23:59:59", "2010-01-01"},
+    {UDF_FN(lastdaynextquarter), "2009-11-10", "2010-03-31"},
+    {UDF_FN(firstdaynextquarter), "2009-12-31", "2010-01-01"},
+    {UDF_FN(firstdaylastquarter), "2009-02-10", "2008-10-01"},
+    {UDF_FN(lastdaylastquarter), "2009-02-10", "2008-12-31"},
+    {UDF_FN(firstdayquarter), "2009-06-30", "2009-04-01"},
+    {UDF_FN(firstdayquarter), "2009-03-31", "2009-01-01"},
+    {UDF_FN(lastdayquarter), "2009-04-01", "2009-06-30"},
     // Wednesday 23 September 2009.
-    {F(firstdayweek), "2009-09-23 10:00:00", "2009-09-20"},
-    {F(lastdayweek), "2009-09-23", "2009-09-26"},
-    {F(firstdaynextweek), "2009-09-23", "2009-09-27"},
-    {F(lastdaynextweek), "2009-09-23", "2009-10-03"},
-    {F(firstdaylastweek), "2009-09-23", "2009-09-13"},
-    {F(lastdaylastweek), "2009-09-23", "2009-09-19"},
-    {F(firstdayweekiso), "2009-09-23", "2009-09-21"},
-    {F(lastdayweekiso), "2009-09-23", "2009-09-27"},
-    {F(firstdaynextweekiso), "2009-09-23", "2009-09-28"},
-    {F(lastdaynextweekiso), "2009-09-23", "2009-10-04"},
-    {F(firstdaylastweekiso), "2009-09-23", "2009-09-14"},
-    {F(lastdaylastweekiso), "2009-09-23", "2009-09-20"},
+    {UDF_FN(firstdayweek), "2009-09-23 10:00:00", "2009-09-20"},
+    {UDF_FN(lastdayweek), "2009-09-23", "2009-09-26"},
+    {UDF_FN(firstdaynextweek), "2009-09-23", "2009-09-27"},
+    {UDF_FN(lastdaynextweek), "2009-09-23", "2009-10-03"},
+    {UDF_FN(firstdaylastweek), "2009-09-23", "2009-09-13"},
+    {UDF_FN(lastdaylastweek), "2009-09-23", "2009-09-19"},
+    {UDF_FN(firstdayweekiso), "2009-09-23", "2009-09-21"},
+    {UDF_FN(lastdayweekiso), "2009-09-23", "2009-09-27"},
+    {UDF_FN(firstdaynextweekiso), "2009-09-23", "2009-09-28"},
+    {UDF_FN(lastdaynextweekiso), "2009-09-23", "2009-10-04"},
+    {UDF_FN(firstdaylastweekiso), "2009-09-23", "2009-09-14"},
+    {UDF_FN(lastdaylastweekiso), "2009-09-23", "2009-09-20"},
     // Sunday 27 September 2009 starts its week and ends its ISO week.
-    {F(firstdayweek), "2009-09-27", "2009-09-27"},
-    {F(lastdayweek), "2009-09-27", "2009-10-03"},
-    {F(firstdayweekiso), "2009-09-27", "2009-09-21"},
-    {F(lastdayweekiso), "2009-09-27", "2009-09-27"},
-    {F(firstdayweek), "2010-01-01", "2009-12-27"},
+    {UDF_FN(firstdayweek), "2009-09-27", "2009-09-27"},
+    {UDF_FN(lastdayweek), "2009-09-27", "2009-10-03"},
+    {UDF_FN(firstdayweekiso), "2009-09-27", "2009-09-21"},
+    {UDF_FN(lastdayweekiso), "2009-09-27", "2009-09-27"},
+    {UDF_FN(firstdayweek), "2010-01-01", "2009-12-27"},
     // The ends of the server's range.
-    {F(firstdaymonth), "0001-01-31", "0001-01-01"},
-    {F(firstdaylastmonth), "0001-01-31", N},
-    {F(lastdaylastmonth), "0001-01-31", N},
-    {F(firstdaylastquarter), "0001-03-01", N},
-    {F(lastdaylastquarter), "0001-03-01", N},
-    {F(firstdaynextmonth), "9999-12-15", N},
-    {F(lastdaynextmonth), "9999-12-15", N},
-    {F(lastdaymonth), "9999-12-15", "9999-12-31"},
-    {F(firstdaynextquarter), "9999-10-01", N},
-    {F(lastdaynextquarter), "9999-07-01", "9999-12-31"},
-    {F(firstdayweek), "0001-01-01", N},  // a Monday: its Sunday is in year 0
-    {F(firstdayweekiso), "0001-01-01", "0001-01-01"},
-    {F(lastdaylastweekiso), "0001-01-07", N},
-    {F(lastdayweek), "9999-12-31", N},  // a Friday
-    {F(lastdayweekiso), "9999-12-31", N},
-    {F(firstdayweekiso), "9999-12-31", "9999-12-27"},
+    {UDF_FN(firstdaymonth), "0001-01-31", "0001-01-01"},
+    {UDF_FN(firstdaylastmonth), "0001-01-31", N},
+    {UDF_FN(lastdaylastmonth), "0001-01-31", N},
+    {UDF_FN(firstdaylastquarter), "0001-03-01", N},
+    {UDF_FN(lastdaylastquarter), "0001-03-01", N},
+    {UDF_FN(firstdaynextmonth), "9999-12-15", N},
+    {UDF_FN(lastdaynextmonth), "9999-12-15", N},
+    {UDF_FN(lastdaymonth), "9999-12-15", "9999-12-31"},
+    {UDF_FN(firstdaynextquarter), "9999-10-01", N},
+    {UDF_FN(lastdaynextquarter), "9999-07-01", "9999-12-31"},
+    {UDF_FN(firstdayweek), "0001-01-01", N},  // a Monday: its Sunday is in year 0
+    {UDF_FN(firstdayweekiso), "0001-01-01", "0001-01-01"},
+    {UDF_FN(lastdaylastweekiso), "0001-01-07", N},
+    {UDF_FN(lastdayweek), "9999-12-31", N},  // a Friday
+    {UDF_FN(lastdayweekiso), "9999-12-31", N},
+    {UDF_FN(firstdayweekiso), "9999-12-31", "9999-12-27"},
 };
 #undef F
 
@@ -136,12 +134,11 @@ TEST(Boundaries, PeriodsAroundATimestamp) {
 
 // Day number of a result (its time of day must be midnight); frees it.
 std::int64_t dn(ISC_QUAD* r) {
-    EXPECT_NE(r, nullptr);
-    if (!r) return INT64_MIN;
-    EXPECT_EQ(r->gds_quad_low, 0u);
-    const std::int64_t d = r->gds_quad_high;
-    std::free(r);
-    return d;
+    const auto q = res::value(r);
+    EXPECT_TRUE(q.has_value());
+    if (!q) return INT64_MIN;
+    EXPECT_EQ(q->gds_quad_low, 0u);
+    return q->gds_quad_high;
 }
 
 TEST(Boundaries, WeeksHoldTheirDayAndLineUpForEveryDay) {

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <optional>
 
+#include "date_fixture.h"
 #include "date_functions/calendar.h"
 
 namespace {
@@ -18,29 +19,9 @@ using namespace udf::cal;
 
 ISC_QUAD ts_of(std::int64_t dn, ISC_ULONG time = 0) { return {static_cast<ISC_LONG>(dn), time}; }
 
-ISC_QUAD ts(int y, int m, int d, int hh = 0, int mi = 0, int ss = 0, int frac = 0) {
-    struct tm t {};
-    t.tm_year = y - 1900;
-    t.tm_mon = m - 1;
-    t.tm_mday = d;
-    t.tm_hour = hh;
-    t.tm_min = mi;
-    t.tm_sec = ss;
-    ISC_QUAD q;
-    isc_encode_date(&t, &q);
-    q.gds_quad_low += frac;
-    return q;
-}
-
-struct Owned {  // a result buffer of the library, released after the check
-    ISC_QUAD* p;
-    explicit Owned(ISC_QUAD* q) : p(q) {}
-    ~Owned() { std::free(p); }
-};
-
-bool same(const ISC_QUAD& a, const ISC_QUAD& b) {
-    return a.gds_quad_high == b.gds_quad_high && a.gds_quad_low == b.gds_quad_low;
-}
+using datefix::same;
+using datefix::ts;
+using Owned = res::Owned<ISC_QUAD>;  // a result buffer, released after the check
 
 // ---- the plain walks the fast routines replace ----
 
@@ -137,9 +118,9 @@ TEST(Calendar, AddSecondsMatchesTheFieldWalk) {
         auto check = [&](std::int64_t s) {
             const auto want = walk_addseconds(q, s);
             Owned got(addseconds(const_cast<ISC_QUAD*>(&q), static_cast<ISC_LONG>(s)));
-            ASSERT_EQ(want.has_value(), got.p != nullptr) << dn << " + " << s;
+            ASSERT_EQ(want.has_value(), got != nullptr) << dn << " + " << s;
             if (want) {
-                ASSERT_TRUE(same(*want, *got.p)) << dn << " + " << s;
+                ASSERT_TRUE(same(*want, *got)) << dn << " + " << s;
             }
         };
         for (std::int64_t s : fixed) check(s);
@@ -153,9 +134,9 @@ TEST(Calendar, AddSecondsMatchesTheFieldWalk) {
             const ISC_QUAD q = ts_of(dn, 123);
             const auto want = walk_addseconds(q, s);
             Owned got(addseconds(const_cast<ISC_QUAD*>(&q), static_cast<ISC_LONG>(s)));
-            ASSERT_EQ(want.has_value(), got.p != nullptr);
+            ASSERT_EQ(want.has_value(), got != nullptr);
             if (want) {
-                EXPECT_TRUE(same(*want, *got.p));
+                EXPECT_TRUE(same(*want, *got));
             }
         }
 }
@@ -223,9 +204,7 @@ TEST(Calendar, WeekNumbersOfNamedDays) {
         EXPECT_EQ(jan1_sunday_week(t.tm_wday, t.tm_yday), c.jan1) << c.q.gds_quad_high;
     }
     ISC_QUAD q = ts(2010, 1, 1);
-    Owned k(reinterpret_cast<ISC_QUAD*>(kalenderwoche(&q)));
-    ASSERT_NE(k.p, nullptr);
-    EXPECT_EQ(*reinterpret_cast<ISC_LONG*>(k.p), 53);
+    EXPECT_EQ(res::value(kalenderwoche(&q)), 53);
     EXPECT_EQ(kalenderwoche(nullptr), nullptr);
 }
 
@@ -244,9 +223,9 @@ TEST(Calendar, FirstDayOfNumberedWeek) {
     };
     for (auto& c : cases) {
         Owned r(intern_firstdaykw(&c.n, &c.y, c.iso));
-        ASSERT_EQ(r.p != nullptr, c.want.has_value()) << c.n << "/" << c.y;
+        ASSERT_EQ(r != nullptr, c.want.has_value()) << c.n << "/" << c.y;
         if (c.want) {
-            EXPECT_TRUE(same(*r.p, *c.want)) << c.n << "/" << c.y << " got " << r.p->gds_quad_high;
+            EXPECT_TRUE(same(*r, *c.want)) << c.n << "/" << c.y << " got " << r->gds_quad_high;
         }
     }
 }
@@ -263,9 +242,9 @@ TEST(Calendar, AddSecondsOfNamedTimes) {
     };
     for (auto& c : cases) {
         Owned r(addseconds(&c.from, c.s));
-        ASSERT_EQ(r.p != nullptr, c.want.has_value());
+        ASSERT_EQ(r != nullptr, c.want.has_value());
         if (c.want) {
-            EXPECT_TRUE(same(*r.p, *c.want)) << c.from.gds_quad_high << " + " << c.s;
+            EXPECT_TRUE(same(*r, *c.want)) << c.from.gds_quad_high << " + " << c.s;
         }
     }
     EXPECT_EQ(msec_in_day, 864000000.0);

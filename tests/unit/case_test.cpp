@@ -6,6 +6,7 @@
 #include <string>
 
 #include "string_functions/case.h"
+#include "support/results.h"
 
 UDF_EXPORT char* lower(const char*);
 UDF_EXPORT char* rupper(const char*);
@@ -22,13 +23,7 @@ namespace {
 
 using Fn = char* (*)(const char*);
 
-// Outside the engine result buffers are plain malloc memory.
-std::optional<std::string> take(char* p) {
-    if (!p) return std::nullopt;
-    std::string s(p);
-    std::free(p);
-    return s;
-}
+using res::take;
 
 std::string call(Fn f, const std::string& s) { return take(f(s.c_str())).value_or("<NULL>"); }
 
@@ -162,12 +157,7 @@ TEST(CaseFunctions, Rot13TwiceIsIdentityOnEveryByte) {
 
 TEST(CaseFunctions, OrdIsUnsigned) {
     const std::pair<const char*, int> cases[] = {{"", 0}, {"A", 65}, {"\xE9t\xE9", 233}, {"\xFF", 255}};
-    for (auto [s, v] : cases) {
-        ISC_SHORT* r = ord(s);
-        ASSERT_NE(r, nullptr);
-        EXPECT_EQ(*r, v) << s;
-        std::free(r);
-    }
+    for (auto [s, v] : cases) EXPECT_EQ(take(ord(s)), v) << s;
 }
 
 TEST(CaseFunctions, SuccessorAndPredecessorWrapModulo256) {

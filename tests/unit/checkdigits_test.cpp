@@ -1,11 +1,11 @@
 // Check digits and article numbers through the C entry points.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "checksum_functions/checkdigits.h"
+#include "support/results.h"
 
 extern "C" {
 ISC_LONG* gtin8check(const char*);
@@ -37,69 +37,57 @@ namespace {
 using IntFn = ISC_LONG* (*)(const char*);
 using TextFn = char* (*)(const char*);
 
-std::optional<int> value(ISC_LONG* r) {
-    if (!r) return std::nullopt;
-    const int v = *r;
-    std::free(r);
-    return v;
-}
-
-std::optional<std::string> text(char* r) {
-    if (!r) return std::nullopt;
-    std::string s = r;
-    std::free(r);
-    return s;
-}
+using res::text;
+using res::value;
 
 struct IntCase {
-    const char* fn_name;
     IntFn fn;
+    const char* fn_name;
     const char* input;
     int expected;
 };
-#define FN(f) #f, f
 
 // Published numbers (books, retail goods, GS1 examples), the short and long
 // inputs the layout rules cover, and separators of every kind.
 const IntCase kChecks[] = {
-    {FN(gtin13check), "400638133393", 1},
-    {FN(gtin13check), "4006381333931234", 1},  // surplus digits ignored
-    {FN(gtin13check), "590123412345", 7},
-    {FN(gtin13check), "", 0},
-    {FN(gtin13check), "abc", 0},  // no digits at all
-    {FN(gtin13check), "123", 6},
-    {FN(isbn13check), "978-0-306-40615", 7},
-    {FN(isbn13check), "978 0 13 110362", 7},  // The C Programming Language, 2nd ed.
-    {FN(isbn13check), "978-0-201-89683", 1},
-    {FN(gtin8check), "9638507", 4},
-    {FN(gtin8check), "7351353", 7},
-    {FN(upc12check), "03600029145", 2},
-    {FN(upc12check), "01234567890", 5},
-    {FN(gtin14check), "1001234567890", 2},
-    {FN(gtin14check), "0-0012345-60001", 2},
-    {FN(nve18check), "10614141123456789", 7},
-    {FN(nve18check), "1 0614141 123456789", 7},
-    {FN(twooffivecheck), "1234567", 0},
-    {FN(twooffivecheck), "12-34", 8},
-    {FN(isbn10check), "0-306-40615", 2},
-    {FN(isbn10check), "0-13-110362", 8},
-    {FN(isbn10check), "0-8044-2957", 10},  // printed with the check character X
-    {FN(isbn10check), "316148410", 10},
-    {FN(isbn10check), "123456007", 0},  // S mod 11 is 0
-    {FN(isbn10check), "1", 9},
-    {FN(isbn10check), "", 0},
-    {FN(issn8check), "0317847", 1},
-    {FN(issn8check), "2049-363", 0},
-    {FN(issn8check), "0378-595", 5},
-    {FN(issn8check), "2434-561", 10},  // printed with the check character X
-    {FN(issn8check), "", 0},
-    {FN(upstncheck), "1Z12345E020527168", 6},
-    {FN(upstncheck), "12345E020527168", 6},  // without the prefix
-    {FN(upstncheck), "1Z 12345E 02 0527168", 6},
-    {FN(upstncheck), "1Z999AA1012345678", 4},
-    {FN(upstncheck), "1Z999AA10123456784999", 4},  // cut after 15 characters
-    {FN(upstncheck), "1z999aa1012345678", 7},  // lower case: no prefix, letters skipped
-    {FN(upstncheck), "", 0},
+    {UDF_FN(gtin13check), "400638133393", 1},
+    {UDF_FN(gtin13check), "4006381333931234", 1},  // surplus digits ignored
+    {UDF_FN(gtin13check), "590123412345", 7},
+    {UDF_FN(gtin13check), "", 0},
+    {UDF_FN(gtin13check), "abc", 0},  // no digits at all
+    {UDF_FN(gtin13check), "123", 6},
+    {UDF_FN(isbn13check), "978-0-306-40615", 7},
+    {UDF_FN(isbn13check), "978 0 13 110362", 7},  // The C Programming Language, 2nd ed.
+    {UDF_FN(isbn13check), "978-0-201-89683", 1},
+    {UDF_FN(gtin8check), "9638507", 4},
+    {UDF_FN(gtin8check), "7351353", 7},
+    {UDF_FN(upc12check), "03600029145", 2},
+    {UDF_FN(upc12check), "01234567890", 5},
+    {UDF_FN(gtin14check), "1001234567890", 2},
+    {UDF_FN(gtin14check), "0-0012345-60001", 2},
+    {UDF_FN(nve18check), "10614141123456789", 7},
+    {UDF_FN(nve18check), "1 0614141 123456789", 7},
+    {UDF_FN(twooffivecheck), "1234567", 0},
+    {UDF_FN(twooffivecheck), "12-34", 8},
+    {UDF_FN(isbn10check), "0-306-40615", 2},
+    {UDF_FN(isbn10check), "0-13-110362", 8},
+    {UDF_FN(isbn10check), "0-8044-2957", 10},  // printed with the check character X
+    {UDF_FN(isbn10check), "316148410", 10},
+    {UDF_FN(isbn10check), "123456007", 0},  // S mod 11 is 0
+    {UDF_FN(isbn10check), "1", 9},
+    {UDF_FN(isbn10check), "", 0},
+    {UDF_FN(issn8check), "0317847", 1},
+    {UDF_FN(issn8check), "2049-363", 0},
+    {UDF_FN(issn8check), "0378-595", 5},
+    {UDF_FN(issn8check), "2434-561", 10},  // printed with the check character X
+    {UDF_FN(issn8check), "", 0},
+    {UDF_FN(upstncheck), "1Z12345E020527168", 6},
+    {UDF_FN(upstncheck), "12345E020527168", 6},  // without the prefix
+    {UDF_FN(upstncheck), "1Z 12345E 02 0527168", 6},
+    {UDF_FN(upstncheck), "1Z999AA1012345678", 4},
+    {UDF_FN(upstncheck), "1Z999AA10123456784999", 4},  // cut after 15 characters
+    {UDF_FN(upstncheck), "1z999aa1012345678", 7},  // lower case: no prefix, letters skipped
+    {UDF_FN(upstncheck), "", 0},
 };
 
 TEST(CheckDigits, CheckValues) {
@@ -108,55 +96,55 @@ TEST(CheckDigits, CheckValues) {
 }
 
 struct TextCase {
-    const char* fn_name;
     TextFn fn;
+    const char* fn_name;
     const char* input;
     const char* expected;
 };
 
 const TextCase kTexts[] = {
-    {FN(gtin13), "4006381333931234", "4006381333931"},
-    {FN(gtin13), "123", "1236"},
-    {FN(gtin13), "", "0"},
-    {FN(gtin13), "5-901234-12345", "5901234123457"},
-    {FN(upc12), "03600029145", "036000291452"},
-    {FN(gtin8), "9638507", "96385074"},
-    {FN(gtin14), "1001234567890", "10012345678902"},
-    {FN(nve18), "1 0614141 123456789", "106141411234567897"},
-    {FN(twooffive), "12-34", "12348"},
-    {FN(isbn13), "978-3-16-148410", "978-3-16148-410-0"},
-    {FN(isbn13), "9780306406157", "978-0-30640-615-7"},  // check digit replaced
-    {FN(isbn13), "978", "978--2"},   // ends at a group boundary: separator kept
-    {FN(isbn13), "9783", "978-3--3"},
-    {FN(isbn13), "97831", "978-3-1-6"},
-    {FN(isbn13), "", "-0"},
-    {FN(isbn10), "0-306-40615", "0-30640-615-2"},
-    {FN(isbn10), "316148410", "3-16148-410-10"},
-    {FN(isbn10), "0-8044-2957", "0-80442-957-10"},
-    {FN(isbn10), "1", "1--9"},
-    {FN(isbn10), "123456", "1-23456--0"},
-    {FN(isbn10), "1234", "1-234-3"},
-    {FN(isbn10), "03064061529999", "0-30640-615-2"},
-    {FN(issn8), "0317847", "0317-8471"},
-    {FN(issn8), "2434-561", "2434-56110"},
-    {FN(issn8), "0317", "0317-4"},
-    {FN(issn8), "", "0"},
-    {FN(upstn), "1Z12345E020527168", "1Z 12345E 02 05271686"},
-    {FN(upstn), "12345678", "1Z 123456 78 4"},
-    {FN(upstn), "123456", "1Z 123456 7"},
-    {FN(upstn), "", "1Z 0"},
-    {FN(upstn), "1Z", "1Z 0"},
-    {FN(upstn), "1Z999AA1012345678", "1Z 999AA1 01 23456784"},
-    {FN(code39), "CODE39", "CODE39W"},
-    {FN(code39), "abc-1", "-1."},
-    {FN(code39), "ZG", "ZG8"},
-    {FN(code39), "HELLO WORLD", "HELLO WORLD."},  // the blank is a Code 39 character
-    {FN(code39), "$/+%", "$/+%X"},
-    {FN(code39), "", "0"},
-    {FN(code39), "\xC4\xE9*#", "0"},
-    {FN(code39check), "CODE39", "W"},
-    {FN(code39check), "WIKIPEDIA", "$"},
-    {FN(code39check), "", "0"},
+    {UDF_FN(gtin13), "4006381333931234", "4006381333931"},
+    {UDF_FN(gtin13), "123", "1236"},
+    {UDF_FN(gtin13), "", "0"},
+    {UDF_FN(gtin13), "5-901234-12345", "5901234123457"},
+    {UDF_FN(upc12), "03600029145", "036000291452"},
+    {UDF_FN(gtin8), "9638507", "96385074"},
+    {UDF_FN(gtin14), "1001234567890", "10012345678902"},
+    {UDF_FN(nve18), "1 0614141 123456789", "106141411234567897"},
+    {UDF_FN(twooffive), "12-34", "12348"},
+    {UDF_FN(isbn13), "978-3-16-148410", "978-3-16148-410-0"},
+    {UDF_FN(isbn13), "9780306406157", "978-0-30640-615-7"},  // check digit replaced
+    {UDF_FN(isbn13), "978", "978--2"},   // ends at a group boundary: separator kept
+    {UDF_FN(isbn13), "9783", "978-3--3"},
+    {UDF_FN(isbn13), "97831", "978-3-1-6"},
+    {UDF_FN(isbn13), "", "-0"},
+    {UDF_FN(isbn10), "0-306-40615", "0-30640-615-2"},
+    {UDF_FN(isbn10), "316148410", "3-16148-410-10"},
+    {UDF_FN(isbn10), "0-8044-2957", "0-80442-957-10"},
+    {UDF_FN(isbn10), "1", "1--9"},
+    {UDF_FN(isbn10), "123456", "1-23456--0"},
+    {UDF_FN(isbn10), "1234", "1-234-3"},
+    {UDF_FN(isbn10), "03064061529999", "0-30640-615-2"},
+    {UDF_FN(issn8), "0317847", "0317-8471"},
+    {UDF_FN(issn8), "2434-561", "2434-56110"},
+    {UDF_FN(issn8), "0317", "0317-4"},
+    {UDF_FN(issn8), "", "0"},
+    {UDF_FN(upstn), "1Z12345E020527168", "1Z 12345E 02 05271686"},
+    {UDF_FN(upstn), "12345678", "1Z 123456 78 4"},
+    {UDF_FN(upstn), "123456", "1Z 123456 7"},
+    {UDF_FN(upstn), "", "1Z 0"},
+    {UDF_FN(upstn), "1Z", "1Z 0"},
+    {UDF_FN(upstn), "1Z999AA1012345678", "1Z 999AA1 01 23456784"},
+    {UDF_FN(code39), "CODE39", "CODE39W"},
+    {UDF_FN(code39), "abc-1", "-1."},
+    {UDF_FN(code39), "ZG", "ZG8"},
+    {UDF_FN(code39), "HELLO WORLD", "HELLO WORLD."},  // the blank is a Code 39 character
+    {UDF_FN(code39), "$/+%", "$/+%X"},
+    {UDF_FN(code39), "", "0"},
+    {UDF_FN(code39), "\xC4\xE9*#", "0"},
+    {UDF_FN(code39check), "CODE39", "W"},
+    {UDF_FN(code39check), "WIKIPEDIA", "$"},
+    {UDF_FN(code39check), "", "0"},
 };
 
 TEST(CheckDigits, TextResults) {

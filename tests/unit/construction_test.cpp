@@ -29,12 +29,11 @@ ISC_QUAD* doubletotime(double*);
 
 namespace {
 
+using datefix::N;
 using datefix::take;
 using datefix::take_date;
 using datefix::take_time;
 using datefix::ts;
-
-constexpr const char* N = "NULL";
 
 struct TimestampCase {
     ISC_LONG y, m, d, h, mi, s;
@@ -186,11 +185,8 @@ TEST(Construction, StripTimeAndStripDate) {
     }
 }
 
-double take(double* r) {
-    const double v = r ? *r : std::numeric_limits<double>::quiet_NaN();
-    std::free(r);
-    return v;
-}
+// A NULL result reads as NaN, which equals nothing.
+double take(double* r) { return res::value(r).value_or(std::numeric_limits<double>::quiet_NaN()); }
 
 TEST(Construction, TimestampsAsDays) {
     struct Case {

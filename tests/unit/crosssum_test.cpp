@@ -1,9 +1,9 @@
 // Cross sums through the C entry points.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 
+#include "support/results.h"
 #include "udf/frame.h"
 
 extern "C" {
@@ -15,13 +15,7 @@ ISC_LONG* crossdiff(const ISC_LONG*);
 
 namespace {
 
-std::optional<int> call(ISC_LONG* (*f)(const ISC_LONG*), const ISC_LONG* n) {
-    ISC_LONG* r = f(n);
-    if (!r) return std::nullopt;
-    const int v = *r;
-    std::free(r);
-    return v;
-}
+std::optional<ISC_LONG> call(ISC_LONG* (*f)(const ISC_LONG*), const ISC_LONG* n) { return res::value(f(n)); }
 
 struct Case {
     ISC_LONG n;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "md5/md5.h"
+#include "support/results.h"
 
 extern "C" char* encryptmd5(const char*);
 
@@ -133,13 +134,7 @@ TEST(Md5, FinalPadsOutsideTheStagingBuffer) {
     }
 }
 
-std::optional<std::string> encrypt(const char* s) {
-    char* r = encryptmd5(s);
-    if (!r) return std::nullopt;
-    std::string out = r;
-    std::free(r);
-    return out;
-}
+res::Text encrypt(const char* s) { return res::text(encryptmd5(s)); }
 
 TEST(EncryptMd5, DigestsAsLowerCaseHex) {
     EXPECT_EQ(encrypt(""), "d41d8cd98f00b204e9800998ecf8427e");

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "support/results.h"
 #include "udf/frame.h"
 
 extern "C" {
@@ -28,32 +29,19 @@ char* version();
 
 namespace {
 
-template <class T>
-T take(T* r) {
-    EXPECT_NE(r, nullptr);
-    if (!r) return T{};
-    T v = *r;
-    std::free(r);
-    return v;
-}
-
-std::optional<std::string> text(char* r) {
-    if (!r) return std::nullopt;
-    std::string s = r;
-    std::free(r);
-    return s;
-}
+using res::present;
+using res::text;
 
 TEST(Nvl, FirstPresentValueElseZero) {
     const double a = 1.5, b = -2.25;
-    EXPECT_EQ(take(dnvl(&a, &b)), 1.5);
-    EXPECT_EQ(take(dnvl(nullptr, &b)), -2.25);
-    EXPECT_EQ(take(dnvl(&a, nullptr)), 1.5);
-    EXPECT_EQ(take(dnvl(nullptr, nullptr)), 0.0);
+    EXPECT_EQ(present(dnvl(&a, &b)), 1.5);
+    EXPECT_EQ(present(dnvl(nullptr, &b)), -2.25);
+    EXPECT_EQ(present(dnvl(&a, nullptr)), 1.5);
+    EXPECT_EQ(present(dnvl(nullptr, nullptr)), 0.0);
     const ISC_LONG x = 7, y = 5;
-    EXPECT_EQ(take(invl(&x, &y)), 7);
-    EXPECT_EQ(take(invl(nullptr, &y)), 5);
-    EXPECT_EQ(take(invl(nullptr, nullptr)), 0);
+    EXPECT_EQ(present(invl(&x, &y)), 7);
+    EXPECT_EQ(present(invl(nullptr, &y)), 5);
+    EXPECT_EQ(present(invl(nullptr, nullptr)), 0);
     EXPECT_EQ(text(snvl("a", "b")), "a");
     EXPECT_EQ(text(snvl(nullptr, "b")), "b");
     EXPECT_EQ(text(snvl("", "b")), "");
@@ -63,16 +51,16 @@ TEST(Nvl, FirstPresentValueElseZero) {
 // The 2-forms choose by x alone: a missing chosen value is 0, not the other one.
 TEST(Nvl2, ChoosesByFirstArgument) {
     const double a = 1.5, b = 2.5;
-    EXPECT_EQ(take(dnvl2("x", &a, &b)), 1.5);
-    EXPECT_EQ(take(dnvl2("", &a, &b)), 1.5);
-    EXPECT_EQ(take(dnvl2(nullptr, &a, &b)), 2.5);
-    EXPECT_EQ(take(dnvl2("x", nullptr, &b)), 0.0);
-    EXPECT_EQ(take(dnvl2(nullptr, &a, nullptr)), 0.0);
+    EXPECT_EQ(present(dnvl2("x", &a, &b)), 1.5);
+    EXPECT_EQ(present(dnvl2("", &a, &b)), 1.5);
+    EXPECT_EQ(present(dnvl2(nullptr, &a, &b)), 2.5);
+    EXPECT_EQ(present(dnvl2("x", nullptr, &b)), 0.0);
+    EXPECT_EQ(present(dnvl2(nullptr, &a, nullptr)), 0.0);
     const ISC_LONG i = 10, j = 20;
-    EXPECT_EQ(take(invl2("x", &i, &j)), 10);
-    EXPECT_EQ(take(invl2(nullptr, &i, &j)), 20);
-    EXPECT_EQ(take(invl2("x", nullptr, &j)), 0);
-    EXPECT_EQ(take(invl2(nullptr, &i, nullptr)), 0);
+    EXPECT_EQ(present(invl2("x", &i, &j)), 10);
+    EXPECT_EQ(present(invl2(nullptr, &i, &j)), 20);
+    EXPECT_EQ(present(invl2("x", nullptr, &j)), 0);
+    EXPECT_EQ(present(invl2(nullptr, &i, nullptr)), 0);
     EXPECT_EQ(text(snvl2("x", "y", "n")), "y");
     EXPECT_EQ(text(snvl2(nullptr, "y", "n")), "n");
     EXPECT_EQ(text(snvl2("x", nullptr, "n")), "");

@@ -5,11 +5,11 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
 
+#include "support/results.h"
 #include "udf/frame.h"
 
 extern "C" {
@@ -19,14 +19,8 @@ char* floattostr(const double*, const char*);
 
 namespace {
 
-using Str = std::optional<std::string>;
-
-Str take(char* p) {
-    if (!p) return std::nullopt;
-    std::string s = p;
-    std::free(p);
-    return s;
-}
+using Str = res::Text;
+using res::take;
 
 const Str kRejected = std::nullopt;
 

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "support/results.h"
 #include "udf/frame.h"
 
 extern "C" {
@@ -27,14 +27,8 @@ int findchar(char, const char*);
 
 namespace {
 
-using Text = std::optional<std::string>;
-
-Text text(char* r) {
-    if (!r) return std::nullopt;
-    std::string s = r;
-    std::free(r);
-    return s;
-}
+using res::Text;
+using res::text;
 
 struct PadCase {
     const char* s;

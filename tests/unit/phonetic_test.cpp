@@ -1,10 +1,10 @@
 // Phonetic and sort keys through the C entry points. Texts are Latin-1 bytes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "support/results.h"
 #include "udf/frame.h"
 
 UDF_EXPORT char* soundex(const char*);
@@ -15,12 +15,8 @@ UDF_EXPORT char* telefonnr(const char*, const ISC_LONG*);
 
 namespace {
 
-std::string take(char* p) {
-    if (!p) return "<NULL>";
-    std::string s(p);
-    std::free(p);
-    return s;
-}
+// A NULL result reads as "<NULL>", which no key spells.
+std::string take(char* p) { return res::text(p).value_or("<NULL>"); }
 
 struct Case {
     const char* in;

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "string_functions/replace.h"
+#include "support/results.h"
 
 extern "C" {
 ISC_LONG* r_strcmp(const char*, const char*);
@@ -24,20 +24,8 @@ char* excelstring(const char*);
 
 namespace {
 
-using Str = std::optional<std::string>;
-
-Str take(char* p) {
-    if (!p) return std::nullopt;
-    std::string s = p;
-    std::free(p);
-    return s;
-}
-std::optional<ISC_LONG> take(ISC_LONG* p) {
-    if (!p) return std::nullopt;
-    ISC_LONG v = *p;
-    std::free(p);
-    return v;
-}
+using Str = res::Text;
+using res::take;
 
 TEST(Compare, UnsignedBytes) {
     struct Case {

@@ -4,10 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 
 #include "math_functions/rounding.h"
+#include "support/results.h"
 
 extern "C" {
 ISC_LONG* f_truncate(double*);
@@ -23,14 +23,7 @@ double* roundtoeven(double*, ISC_LONG*);
 
 namespace {
 
-template <class T>
-T take(T* p) {  // the value of a result buffer, which is released
-    EXPECT_NE(p, nullptr);
-    if (!p) return T{};
-    T v = *p;
-    std::free(p);
-    return v;
-}
+using res::present;
 
 struct Decimals {
     double x;
@@ -42,7 +35,7 @@ using Fn = double* (*)(double*, ISC_LONG*);
 
 void check(Fn f, const char* name, std::initializer_list<Decimals> cases) {
     for (auto c : cases) {
-        const double got = take(f(&c.x, &c.n));
+        const double got = present(f(&c.x, &c.n));
         // Exact: the same double the algorithm yields, sign of zero included.
         EXPECT_EQ(got, c.want) << name << "(" << c.x << ", " << c.n << ")";
         EXPECT_EQ(std::signbit(got), std::signbit(c.want)) << name << "(" << c.x << ", " << c.n << ")";
@@ -119,7 +112,7 @@ TEST(Rounding, Roundfloat) {
         {7.3, 0.5, 7.5}, {-7.3, 0.5, -7.5}, {17, 5, 15},      {12.5, 5, 15},
         {5, 0, 0},       {7.25, 0.5, 7.5},  {-7.25, 0.5, -7}, {1e300, 1e-300, 1e300},
     };
-    for (auto c : cases) EXPECT_EQ(take(roundfloat(&c.x, &c.step)), c.want) << c.x << " step " << c.step;
+    for (auto c : cases) EXPECT_EQ(present(roundfloat(&c.x, &c.step)), c.want) << c.x << " step " << c.step;
 }
 
 TEST(Rounding, WholeNumbers) {
@@ -137,16 +130,16 @@ TEST(Rounding, WholeNumbers) {
         {nan, INT32_MIN, INT32_MIN},
     };
     for (auto c : cases) {
-        EXPECT_EQ(take(f_truncate(&c.x)), c.trunc) << c.x;
-        EXPECT_EQ(take(f_round(&c.x)), c.round) << c.x;
+        EXPECT_EQ(present(f_truncate(&c.x)), c.trunc) << c.x;
+        EXPECT_EQ(present(f_round(&c.x)), c.round) << c.x;
     }
     struct { double x, floor, ceil, frac; } parts[] = {
         {2.75, 2, 3, 0.75}, {-2.75, -3, -2, -0.75}, {0, 0, 0, 0}, {5, 5, 5, 0},
     };
     for (auto c : parts) {
-        EXPECT_EQ(take(f_floor(&c.x)), c.floor) << c.x;
-        EXPECT_EQ(take(f_ceiling(&c.x)), c.ceil) << c.x;
-        EXPECT_EQ(take(f_frac(&c.x)), c.frac) << c.x;
+        EXPECT_EQ(present(f_floor(&c.x)), c.floor) << c.x;
+        EXPECT_EQ(present(f_ceiling(&c.x)), c.ceil) << c.x;
+        EXPECT_EQ(present(f_frac(&c.x)), c.frac) << c.x;
     }
 }
 

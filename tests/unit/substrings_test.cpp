@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "support/results.h"
 #include "udf/frame.h"
 
 extern "C" {
@@ -37,23 +38,10 @@ char* r_c(char*);
 
 namespace {
 
-using Text = std::optional<std::string>;
+using res::Text;
+using res::text;
+using res::value;
 using Int = std::optional<ISC_LONG>;
-
-// Takes ownership of a result buffer (outside the engine it is plain malloc).
-Text text(char* r) {
-    if (!r) return std::nullopt;
-    std::string s = r;
-    std::free(r);
-    return s;
-}
-
-Int value(ISC_LONG* r) {
-    if (!r) return std::nullopt;
-    ISC_LONG v = *r;
-    std::free(r);
-    return v;
-}
 
 struct MidCase {
     const char* s;

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "support/results.h"
 #include "udf/frame.h"
 
 extern "C" {
@@ -24,21 +24,8 @@ char* domainfromemail(const char*);
 
 namespace {
 
-using Str = std::optional<std::string>;
-
-// Takes ownership of a result (plain malloc outside the engine).
-Str take(char* p) {
-    if (!p) return std::nullopt;
-    std::string s = p;
-    std::free(p);
-    return s;
-}
-std::optional<ISC_LONG> take(ISC_LONG* p) {
-    if (!p) return std::nullopt;
-    ISC_LONG v = *p;
-    std::free(p);
-    return v;
-}
+using Str = res::Text;
+using res::take;
 
 TEST(Wordcount, WhiteSpaceSeparates) {
     struct Case {
