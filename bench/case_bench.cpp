@@ -9,10 +9,7 @@
 #include <string>
 
 #include "string_functions/case.h"
-
-UDF_EXPORT char* propercase(const char*);
-UDF_EXPORT char* soundex(const char*);
-UDF_EXPORT char* gsoundex(const char*);
+#include "string_functions/phonetic.h"
 
 namespace {
 

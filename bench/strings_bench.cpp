@@ -9,46 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "string_functions/padding.h"
+#include "string_functions/substrings.h"
 #include "udf/frame.h"
-
-extern "C" {
-char* mid(const char*, const ISC_LONG*, const ISC_LONG*);
-char* strcopy(const char*, const ISC_LONG*, const ISC_LONG*);
-char* mid1(const char*, const ISC_LONG*, const ISC_LONG*);
-char* left(const char*, const ISC_LONG*);
-char* right(const char*, const ISC_LONG*);
-ISC_LONG* strpos(const char*, const char*);
-ISC_LONG* strsub(const char*, const char*);
-ISC_LONG* strsubnull(const char*, const char*);
-ISC_LONG* substr(const char*, const char*);
-ISC_LONG* substrnull(const char*, const char*);
-char* strrepeat(const char*, const ISC_LONG*);
-char* strofchar(const char*, const ISC_LONG*);
-char* space(const ISC_LONG*);
-ISC_LONG* stringlength(const char*);
-char* sqm();
-char* dqm();
-char* nbsp();
-char* tab();
-char* lf();
-char* crlf();
-char* character(const ISC_LONG*);
-char* r_c(char*);
-char* padright(const char*, const char*, const ISC_LONG*);
-char* r_padright(const char*, const ISC_LONG*, const char*);
-char* padleft(const char*, const char*, const ISC_LONG*);
-char* r_padleft(const char*, const ISC_LONG*, const char*);
-char* padcenter(const char*, const char*, const ISC_LONG*);
-char* ltrim(const char*);
-char* rtrim(const char*);
-char* lrtrim(const char*);
-char* repeattrim(const char*, const char*);
-char* stripstring(const char*, const char*);
-char* stripstringhold(const char*, const char*);
-char* digits(const char*);
-char* strrm(const char*, const ISC_LONG*);
-int findchar(char, const char*);
-}
 
 namespace {
 

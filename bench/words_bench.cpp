@@ -8,9 +8,7 @@
 #include <string>
 
 #include "string_functions/replace.h"
-
-UDF_EXPORT ISC_LONG* wordcount(const char*);
-UDF_EXPORT char* replace(const char*, const char*, const char*);
+#include "string_functions/words.h"
 
 namespace {
 

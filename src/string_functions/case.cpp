@@ -1,10 +1,11 @@
 // Case conversion of single-byte text and small per-character functions:
 // upper, lower, propercase (Latin-1), rupper, rlower, rlatin (Windows-1251),
 // rot13, ord, reverse, successor, predecessor. Any NULL argument gives NULL.
+#include "string_functions/case.h"
+
 #include <cctype>
 #include <cstring>
 
-#include "string_functions/case.h"
 #include "udf/registry.h"
 
 namespace {

@@ -21,6 +21,24 @@ UDF_EXPORT char* upper(const char* s);
 // NULL when s is NULL or no memory can be had.
 UDF_EXPORT char* intern_upper(const char* s, int flag);
 
+// SQL functions of the case family; each result is a new buffer for the
+// server, NULL for any NULL argument. Latin-1 lower case and proper case,
+// Windows-1251 upper and lower case and Latin transcription.
+UDF_EXPORT char* lower(const char* s);
+UDF_EXPORT char* propercase(const char* s);
+UDF_EXPORT char* rupper(const char* s);
+UDF_EXPORT char* rlower(const char* s);
+UDF_EXPORT char* rlatin(const char* s);
+
+// Per-byte functions: rot13, the code of the first byte, the bytes reversed,
+// and the first byte alone moved n codes up (successor) or down (predecessor)
+// modulo 256.
+UDF_EXPORT char* rot13(const char* s);
+UDF_EXPORT ISC_SHORT* ord(const char* s);
+UDF_EXPORT char* reverse(const char* s);
+UDF_EXPORT char* successor(const char* s, const ISC_LONG* n);
+UDF_EXPORT char* predecessor(const char* s, const ISC_LONG* n);
+
 namespace udf::str {
 
 // The other tables; every byte not mapped maps to itself.

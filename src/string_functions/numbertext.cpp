@@ -8,6 +8,8 @@
 // rejected with a NULL result. Width and precision above 100,000 are rejected
 // too: the output is cut at 31 or 63 bytes, and such fields only make printf
 // produce text that is thrown away (near INT_MAX it fails outright).
+#include "string_functions/numbertext.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

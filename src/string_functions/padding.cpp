@@ -7,6 +7,8 @@
 // Padding never shortens a string. A width beyond the longest CSTRING
 // (udf::kMaxCString) gives a NULL result rather than a huge allocation; an
 // empty fill text leaves the string unpadded.
+#include "string_functions/padding.h"
+
 #include <cctype>
 #include <cstdint>
 #include <cstring>

@@ -2,6 +2,8 @@
 // gsoundex (German names), keyup (accent-free upper-case key), collatebr
 // (accent folding) and telefonnr (normalised, maskable telephone number).
 // Any NULL argument gives NULL.
+#include "string_functions/phonetic.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>

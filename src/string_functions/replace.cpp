@@ -8,6 +8,7 @@
 // case-insensitive one runs on upper-case working copies made by
 // intern_upper's malloc form (released here with free), so offsets in the
 // copy are offsets in the original.
+
 #include "string_functions/replace.h"
 
 #include <cstdint>

@@ -9,6 +9,8 @@
 // is only as large as the text it holds, so a huge count costs nothing; a
 // repetition whose result would be longer than any CSTRING (udf::kMaxCString)
 // gives a NULL result.
+#include "string_functions/substrings.h"
+
 #include <cstdint>
 #include <cstring>
 

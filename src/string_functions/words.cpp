@@ -10,6 +10,8 @@
 // Positions are 0-based byte offsets. Bad positions and counts give NULL,
 // -1 or the empty string as each function states; nothing is written past
 // a buffer sized from the input.
+#include "string_functions/words.h"
+
 #include <cctype>
 #include <cstdint>
 #include <cstring>

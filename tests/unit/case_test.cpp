@@ -8,17 +8,6 @@
 #include "string_functions/case.h"
 #include "support/results.h"
 
-UDF_EXPORT char* lower(const char*);
-UDF_EXPORT char* rupper(const char*);
-UDF_EXPORT char* rlower(const char*);
-UDF_EXPORT char* rlatin(const char*);
-UDF_EXPORT char* propercase(const char*);
-UDF_EXPORT char* rot13(const char*);
-UDF_EXPORT ISC_SHORT* ord(const char*);
-UDF_EXPORT char* reverse(const char*);
-UDF_EXPORT char* successor(const char*, const ISC_LONG*);
-UDF_EXPORT char* predecessor(const char*, const ISC_LONG*);
-
 namespace {
 
 using Fn = char* (*)(const char*);

@@ -9,13 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "string_functions/numbertext.h"
 #include "support/results.h"
 #include "udf/frame.h"
-
-extern "C" {
-char* inttostr(const ISC_LONG*, const char*);
-char* floattostr(const double*, const char*);
-}
 
 namespace {
 

@@ -5,25 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "string_functions/padding.h"
 #include "support/results.h"
 #include "udf/frame.h"
-
-extern "C" {
-char* padright(const char*, const char*, const ISC_LONG*);
-char* r_padright(const char*, const ISC_LONG*, const char*);
-char* padleft(const char*, const char*, const ISC_LONG*);
-char* r_padleft(const char*, const ISC_LONG*, const char*);
-char* padcenter(const char*, const char*, const ISC_LONG*);
-char* ltrim(const char*);
-char* rtrim(const char*);
-char* lrtrim(const char*);
-char* repeattrim(const char*, const char*);
-char* stripstring(const char*, const char*);
-char* stripstringhold(const char*, const char*);
-char* digits(const char*);
-char* strrm(const char*, const ISC_LONG*);
-int findchar(char, const char*);
-}
 
 namespace {
 

@@ -4,14 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "string_functions/phonetic.h"
 #include "support/results.h"
 #include "udf/frame.h"
-
-UDF_EXPORT char* soundex(const char*);
-UDF_EXPORT char* gsoundex(const char*);
-UDF_EXPORT char* keyup(const char*, const ISC_LONG*);
-UDF_EXPORT char* collatebr(const char*);
-UDF_EXPORT char* telefonnr(const char*, const ISC_LONG*);
 
 namespace {
 

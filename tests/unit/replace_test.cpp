@@ -10,18 +10,6 @@
 #include "string_functions/replace.h"
 #include "support/results.h"
 
-extern "C" {
-ISC_LONG* r_strcmp(const char*, const char*);
-ISC_LONG* equalstring(const char*, const char*);
-ISC_LONG* stringcount(const char*, const char*);
-ISC_LONG* r_stringcount(const char*, const char*);
-char* replacestring(const char*, const char*, const char*, const ISC_LONG*, const ISC_LONG*);
-char* replace(const char*, const char*, const char*);
-char* convertsymbols(const char*, const char*, const char*);
-char* strstuff(const char*, const ISC_LONG*, const ISC_LONG*, const char*);
-char* excelstring(const char*);
-}
-
 namespace {
 
 using Str = res::Text;

@@ -8,33 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "string_functions/substrings.h"
 #include "support/results.h"
 #include "udf/frame.h"
-
-extern "C" {
-char* mid(const char*, const ISC_LONG*, const ISC_LONG*);
-char* strcopy(const char*, const ISC_LONG*, const ISC_LONG*);
-char* mid1(const char*, const ISC_LONG*, const ISC_LONG*);
-char* left(const char*, const ISC_LONG*);
-char* right(const char*, const ISC_LONG*);
-ISC_LONG* strpos(const char*, const char*);
-ISC_LONG* strsub(const char*, const char*);
-ISC_LONG* strsubnull(const char*, const char*);
-ISC_LONG* substr(const char*, const char*);
-ISC_LONG* substrnull(const char*, const char*);
-char* strrepeat(const char*, const ISC_LONG*);
-char* strofchar(const char*, const ISC_LONG*);
-char* space(const ISC_LONG*);
-ISC_LONG* stringlength(const char*);
-char* sqm();
-char* dqm();
-char* nbsp();
-char* tab();
-char* lf();
-char* crlf();
-char* character(const ISC_LONG*);
-char* r_c(char*);
-}
 
 namespace {
 

@@ -6,21 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "string_functions/words.h"
 #include "support/results.h"
 #include "udf/frame.h"
-
-extern "C" {
-ISC_LONG* wordcount(const char*);
-ISC_LONG* r_wordcount(const char*, const char*, const ISC_LONG*);
-char* wordnum(const char*, const ISC_LONG*, const char*, const ISC_LONG*);
-char* findnthword(const char*, const ISC_LONG*);
-char* findword(const char*, const ISC_LONG*);
-ISC_LONG* findwordindex(const char*, const ISC_LONG*);
-ISC_LONG* findwordindexnull(const char*, const ISC_LONG*);
-char* linewrap(const char*, const ISC_LONG*, const ISC_LONG*);
-char* stringlistitem(const char*, const char*);
-char* domainfromemail(const char*);
-}
 
 namespace {
 
