@@ -5,16 +5,11 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "date_functions/arithmetic.h"
+#include "date_functions/calendar.h"
+#include "date_functions/construction.h"
+#include "date_functions/dateparts.h"
 #include "udf/frame.h"
-
-extern "C" {
-ISC_LONG* kalenderwoche(ISC_QUAD*);
-ISC_QUAD* addday(ISC_QUAD*, ISC_LONG*);
-ISC_QUAD* addmonth(ISC_QUAD*, ISC_LONG*);
-ISC_LONG* dayofweek(ISC_QUAD*);
-ISC_QUAD* encodetimestamp(ISC_LONG*, ISC_LONG*, ISC_LONG*, ISC_LONG*, ISC_LONG*, ISC_LONG*);
-double* datetodouble(ISC_QUAD*);
-}
 
 namespace {
 

@@ -4,15 +4,14 @@
 // Every move is computed in 64 bits. A move whose number of seconds leaves the
 // signed 32-bit range, or a result outside the server's dates (0001-01-01 ..
 // 9999-12-31), gives a NULL result instead of a wrapped or invalid timestamp.
+#include "date_functions/arithmetic.h"
+
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 
 #include "date_functions/calendar.h"
 #include "udf/registry.h"
-
-UDF_EXPORT int period_to_time(const char* text, ISC_LONG* seconds);
-UDF_EXPORT char* time_to_period(ISC_LONG seconds);
 
 namespace {
 

@@ -2,6 +2,8 @@
 // week around a timestamp, of the periods before and after it, and of a week
 // given by number and year. Every result is 00:00:00 of the day found; a day
 // outside the server's range (before 0001-01-01, after 9999-12-31) is NULL.
+#include "date_functions/boundaries.h"
+
 #include <cstdint>
 #include <ctime>
 

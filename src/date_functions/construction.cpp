@@ -1,5 +1,7 @@
 // Building timestamps, dates and times from their parts or from text, and
 // converting a timestamp to and from a real number of days.
+#include "date_functions/construction.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,7 @@
 // Taking a timestamp apart: calendar fields, weekday numbers, week numbers,
 // month lengths and leap years from plain numbers, and comparisons.
+#include "date_functions/dateparts.h"
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>

@@ -10,23 +10,7 @@
 #include <string>
 
 #include "date_fixture.h"
-
-extern "C" {
-ISC_QUAD* addsecond(ISC_QUAD*, ISC_LONG*);
-ISC_QUAD* addminute(ISC_QUAD*, ISC_LONG*);
-ISC_QUAD* addhour(ISC_QUAD*, ISC_LONG*);
-ISC_QUAD* addday(ISC_QUAD*, ISC_LONG*);
-ISC_QUAD* addweek(ISC_QUAD*, ISC_LONG*);
-ISC_QUAD* addmonth(ISC_QUAD*, ISC_LONG*);
-ISC_QUAD* addyear(ISC_QUAD*, ISC_LONG*);
-ISC_QUAD* incdate(ISC_QUAD*, ISC_LONG*, ISC_LONG*, ISC_LONG*);
-ISC_QUAD* incdatetime(ISC_QUAD*, ISC_LONG*, ISC_LONG*, ISC_LONG*, ISC_LONG*, ISC_LONG*, ISC_LONG*);
-char* seconds2period(ISC_LONG*);
-ISC_LONG* period2seconds(const char*);
-int period_to_time(const char*, ISC_LONG*);
-char* addperiod(const char*, const char*);
-char* subperiod(const char*, const char*);
-}
+#include "date_functions/arithmetic.h"
 
 namespace {
 

@@ -6,37 +6,7 @@
 #include <string>
 
 #include "date_fixture.h"
-
-extern "C" {
-ISC_QUAD* firstdaymonth(ISC_QUAD*);
-ISC_QUAD* lastdaymonth(ISC_QUAD*);
-ISC_QUAD* firstdaynextmonth(ISC_QUAD*);
-ISC_QUAD* lastdaynextmonth(ISC_QUAD*);
-ISC_QUAD* firstdaylastmonth(ISC_QUAD*);
-ISC_QUAD* lastdaylastmonth(ISC_QUAD*);
-ISC_QUAD* firstdayquarter(ISC_QUAD*);
-ISC_QUAD* lastdayquarter(ISC_QUAD*);
-ISC_QUAD* firstdaynextquarter(ISC_QUAD*);
-ISC_QUAD* lastdaynextquarter(ISC_QUAD*);
-ISC_QUAD* firstdaylastquarter(ISC_QUAD*);
-ISC_QUAD* lastdaylastquarter(ISC_QUAD*);
-ISC_QUAD* firstdayweek(ISC_QUAD*);
-ISC_QUAD* lastdayweek(ISC_QUAD*);
-ISC_QUAD* firstdaynextweek(ISC_QUAD*);
-ISC_QUAD* lastdaynextweek(ISC_QUAD*);
-ISC_QUAD* firstdaylastweek(ISC_QUAD*);
-ISC_QUAD* lastdaylastweek(ISC_QUAD*);
-ISC_QUAD* firstdayweekiso(ISC_QUAD*);
-ISC_QUAD* lastdayweekiso(ISC_QUAD*);
-ISC_QUAD* firstdaynextweekiso(ISC_QUAD*);
-ISC_QUAD* lastdaynextweekiso(ISC_QUAD*);
-ISC_QUAD* firstdaylastweekiso(ISC_QUAD*);
-ISC_QUAD* lastdaylastweekiso(ISC_QUAD*);
-ISC_QUAD* firstdaykw(ISC_LONG*, ISC_LONG*);
-ISC_QUAD* lastdaykw(ISC_LONG*, ISC_LONG*);
-ISC_QUAD* firstdaywoy(ISC_LONG*, ISC_LONG*);
-ISC_QUAD* lastdaywoy(ISC_LONG*, ISC_LONG*);
-}
+#include "date_functions/boundaries.h"
 
 namespace {
 

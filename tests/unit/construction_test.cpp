@@ -9,23 +9,7 @@
 #include <string>
 
 #include "date_fixture.h"
-
-extern "C" {
-ISC_QUAD* encodetimestamp(ISC_LONG*, ISC_LONG*, ISC_LONG*, ISC_LONG*, ISC_LONG*, ISC_LONG*);
-ISC_QUAD* r_encodedatetime(ISC_LONG*, ISC_LONG*, ISC_LONG*, ISC_LONG*, ISC_LONG*, ISC_LONG*);
-ISC_QUAD* r_encodedate(ISC_LONG*, ISC_LONG*, ISC_LONG*);
-ISC_DATE* encodedate(ISC_LONG*, ISC_LONG*, ISC_LONG*);
-ISC_DATE* encodedatenull(ISC_LONG*, ISC_LONG*, ISC_LONG*);
-ISC_TIME* encodetime(ISC_LONG*, ISC_LONG*, ISC_LONG*);
-ISC_TIME* encodetimenull(ISC_LONG*, ISC_LONG*, ISC_LONG*);
-ISC_TIME* strtotime(const char*);
-ISC_QUAD* striptime(ISC_QUAD*);
-ISC_QUAD* stripdate(ISC_QUAD*);
-double* datetodouble(ISC_QUAD*);
-double* timetodouble(ISC_QUAD*);
-ISC_QUAD* doubletodate(double*);
-ISC_QUAD* doubletotime(double*);
-}
+#include "date_functions/construction.h"
 
 namespace {
 

@@ -6,35 +6,7 @@
 #include <string>
 
 #include "date_fixture.h"
-
-extern "C" {
-ISC_LONG* year(ISC_QUAD*);
-ISC_LONG* month(ISC_QUAD*);
-ISC_LONG* quarter(ISC_QUAD*);
-ISC_LONG* dayofmonth(ISC_QUAD*);
-ISC_LONG* dayofyear(ISC_QUAD*);
-ISC_LONG* r_yearday(ISC_QUAD*);
-ISC_LONG* dayofweek(ISC_QUAD*);
-ISC_LONG* r_weekday(ISC_QUAD*);
-ISC_LONG* r_dow(ISC_QUAD*);
-ISC_LONG* hour(ISC_QUAD*);
-ISC_LONG* minute(ISC_QUAD*);
-ISC_LONG* second(ISC_QUAD*);
-ISC_LONG* isleapyear(ISC_QUAD*);
-ISC_LONG* millisecond(ISC_QUAD*);
-ISC_LONG* week(ISC_QUAD*);
-ISC_LONG* weekofyear(ISC_QUAD*);
-ISC_LONG* yearofyear(ISC_QUAD*);
-char* woy(ISC_QUAD*);
-char* woyiso(ISC_QUAD*);
-ISC_LONG* daysofmonth(ISC_LONG*, ISC_LONG*);
-ISC_LONG* lastday(ISC_LONG*, ISC_LONG*);
-ISC_LONG* r_isleapyear(ISC_LONG*);
-ISC_LONG* equaldatetime(ISC_QUAD*, ISC_QUAD*);
-ISC_LONG* equaldate(ISC_QUAD*, ISC_QUAD*);
-ISC_QUAD* mindate(ISC_QUAD*, ISC_QUAD*);
-ISC_QUAD* maxdate(ISC_QUAD*, ISC_QUAD*);
-}
+#include "date_functions/dateparts.h"
 
 namespace {
 
