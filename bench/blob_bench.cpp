@@ -12,12 +12,8 @@
 #include <vector>
 
 #include "blob_functions/blob_access.h"
+#include "file_functions/blob_file.h"
 #include "udf/frame.h"
-
-UDF_EXPORT char* intern_blobaspchar(BLOBCALLBACK, int);
-UDF_EXPORT BLOBCALLBACK blobcat(BLOBCALLBACK, BLOBCALLBACK, BLOBCALLBACK);
-UDF_EXPORT ISC_LONG* blob_save(const char*, BLOBCALLBACK);
-UDF_EXPORT BLOBCALLBACK blob_load(const char*, BLOBCALLBACK);
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "checksum_functions/encryptmd5.h"
 #include "md5/md5.h"
 
 namespace {
@@ -35,8 +36,6 @@ void BM_openssl_md5(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
-
-extern "C" char* encryptmd5(const char*);
 
 void BM_encryptmd5_32(benchmark::State& state) {
     const char text[] = "The quick brown fox jumps over t";

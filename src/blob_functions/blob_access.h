@@ -20,6 +20,18 @@ UDF_EXPORT char* intern_blobaspchar(BLOBCALLBACK blob, int flag);
 // empty segment. Returns the result BLOB.
 UDF_EXPORT BLOBCALLBACK strblob(const char* text, BLOBCALLBACK out);
 
+// SQL functions. The record's segment count, longest segment and total length
+// (NULL for an SQL NULL BLOB).
+UDF_EXPORT ISC_LONG* blobsegmentcount(BLOBCALLBACK b);
+UDF_EXPORT ISC_LONG* blobmaxsegmentlength(BLOBCALLBACK b);
+UDF_EXPORT ISC_LONG* blobsize(BLOBCALLBACK b);
+// The BLOB as text (intern_blobaspchar with a result buffer for the server);
+// NULL for an SQL NULL BLOB.
+UDF_EXPORT char* blobaspchar(BLOBCALLBACK b);
+// The second BLOB or the text appended to the first, into the result BLOB.
+UDF_EXPORT BLOBCALLBACK blobcat(BLOBCALLBACK first, BLOBCALLBACK second, BLOBCALLBACK out);
+UDF_EXPORT BLOBCALLBACK blobcatstr(BLOBCALLBACK first, const char* text, BLOBCALLBACK out);
+
 namespace udf::blob {
 
 // The longest segment blob_put_segment and blob_get_segment can carry.

@@ -23,3 +23,30 @@ UDF_EXPORT char* intern_code39(const char* input, char* taken, char* check);
 // UPS tracking number: a leading "1Z" is skipped, then up to 15 digits and
 // upper-case letters are taken into taken (16 bytes). Check digit 0 to 9.
 UDF_EXPORT int intern_upstn(const char* input, char* taken);
+
+// SQL functions; NULL for a NULL argument. The check value as an INTEGER.
+UDF_EXPORT ISC_LONG* gtin8check(const char* s);
+UDF_EXPORT ISC_LONG* upc12check(const char* s);
+UDF_EXPORT ISC_LONG* gtin13check(const char* s);
+UDF_EXPORT ISC_LONG* isbn13check(const char* s);
+UDF_EXPORT ISC_LONG* gtin14check(const char* s);
+UDF_EXPORT ISC_LONG* nve18check(const char* s);
+UDF_EXPORT ISC_LONG* twooffivecheck(const char* s);
+UDF_EXPORT ISC_LONG* isbn10check(const char* s);
+UDF_EXPORT ISC_LONG* issn8check(const char* s);
+UDF_EXPORT ISC_LONG* upstncheck(const char* s);
+// The Code 39 check character as a one-character string.
+UDF_EXPORT char* code39check(const char* s);
+
+// The number with its check value appended, grouped where the code has groups.
+UDF_EXPORT char* gtin8(const char* s);
+UDF_EXPORT char* upc12(const char* s);
+UDF_EXPORT char* gtin13(const char* s);
+UDF_EXPORT char* gtin14(const char* s);
+UDF_EXPORT char* nve18(const char* s);
+UDF_EXPORT char* twooffive(const char* s);
+UDF_EXPORT char* isbn13(const char* s);
+UDF_EXPORT char* isbn10(const char* s);
+UDF_EXPORT char* issn8(const char* s);
+UDF_EXPORT char* upstn(const char* s);
+UDF_EXPORT char* code39(const char* s);

@@ -1,5 +1,7 @@
 // Cross sums of an INTEGER over its decimal digits, taken from the right.
 // A number of 0 or below has no digits: every function gives 0 for it.
+#include "checksum_functions/crosssum.h"
+
 #include "udf/frame.h"
 #include "udf/registry.h"
 

@@ -1,5 +1,7 @@
 // encryptmd5(text): the MD5 digest of the text's bytes (without the
 // terminating zero) as 32 lower-case hexadecimal digits.
+#include "checksum_functions/encryptmd5.h"
+
 #include <cstring>
 
 #include "md5/md5.h"

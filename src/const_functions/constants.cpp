@@ -1,4 +1,6 @@
 // Mathematical and physical constants, returned by value (never NULL).
+#include "const_functions/constants.h"
+
 #include "udf/frame.h"
 #include "udf/registry.h"
 

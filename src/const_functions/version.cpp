@@ -1,4 +1,6 @@
 // version(): the library's version text.
+#include "const_functions/version.h"
+
 #include <cstring>
 
 #include "udf/frame.h"

@@ -1,4 +1,6 @@
 // fileversion(): the version text of the file library.
+#include "file_functions/fileversion.h"
+
 #include <cstring>
 
 #include "udf/frame.h"

@@ -8,6 +8,8 @@
 // A quotient that overflows to an infinity, or is not a number, is refused by
 // the server ("Floating point overflow in result from UDF"): the statement
 // fails.
+#include "math_functions/byvalue.h"
+
 #include "udf/frame.h"
 #include "udf/registry.h"
 

@@ -13,13 +13,6 @@
 #include "support/fake_blob.h"
 #include "support/results.h"
 
-UDF_EXPORT ISC_LONG* blobsegmentcount(BLOBCALLBACK);
-UDF_EXPORT ISC_LONG* blobmaxsegmentlength(BLOBCALLBACK);
-UDF_EXPORT ISC_LONG* blobsize(BLOBCALLBACK);
-UDF_EXPORT char* blobaspchar(BLOBCALLBACK);
-UDF_EXPORT BLOBCALLBACK blobcat(BLOBCALLBACK, BLOBCALLBACK, BLOBCALLBACK);
-UDF_EXPORT BLOBCALLBACK blobcatstr(BLOBCALLBACK, const char*, BLOBCALLBACK);
-
 namespace {
 
 using fake::FakeBlob;

@@ -24,9 +24,6 @@
 #include "support/results.h"
 #include "udf/frame.h"
 
-UDF_EXPORT ISC_LONG* blob_save(const char* path, BLOBCALLBACK blob);
-UDF_EXPORT BLOBCALLBACK blob_load(const char* path, BLOBCALLBACK out);
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -5,10 +5,7 @@
 #include <cmath>
 #include <limits>
 
-extern "C" {
-double r_z(const double*);
-double r_dividezero(const double*, const double*, const double*);
-}
+#include "math_functions/byvalue.h"
 
 namespace {
 

@@ -7,31 +7,6 @@
 #include "checksum_functions/checkdigits.h"
 #include "support/results.h"
 
-extern "C" {
-ISC_LONG* gtin8check(const char*);
-ISC_LONG* upc12check(const char*);
-ISC_LONG* gtin13check(const char*);
-ISC_LONG* isbn13check(const char*);
-ISC_LONG* gtin14check(const char*);
-ISC_LONG* nve18check(const char*);
-ISC_LONG* twooffivecheck(const char*);
-ISC_LONG* isbn10check(const char*);
-ISC_LONG* issn8check(const char*);
-ISC_LONG* upstncheck(const char*);
-char* code39check(const char*);
-char* gtin8(const char*);
-char* upc12(const char*);
-char* gtin13(const char*);
-char* gtin14(const char*);
-char* nve18(const char*);
-char* twooffive(const char*);
-char* isbn13(const char*);
-char* isbn10(const char*);
-char* issn8(const char*);
-char* upstn(const char*);
-char* code39(const char*);
-}
-
 namespace {
 
 using IntFn = ISC_LONG* (*)(const char*);

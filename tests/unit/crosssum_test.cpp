@@ -3,15 +3,9 @@
 
 #include <optional>
 
+#include "checksum_functions/crosssum.h"
 #include "support/results.h"
 #include "udf/frame.h"
-
-extern "C" {
-ISC_LONG* crosssum(const ISC_LONG*);
-ISC_LONG* iteratecrosssum(const ISC_LONG*);
-ISC_LONG* weightcrosssum(const ISC_LONG*);
-ISC_LONG* crossdiff(const ISC_LONG*);
-}
 
 namespace {
 

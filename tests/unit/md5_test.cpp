@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "checksum_functions/encryptmd5.h"
 #include "md5/md5.h"
 #include "support/results.h"
-
-extern "C" char* encryptmd5(const char*);
 
 namespace {
 

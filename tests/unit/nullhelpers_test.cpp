@@ -8,24 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "const_functions/constants.h"
+#include "const_functions/version.h"
+#include "diverse_functions/nullhelpers.h"
 #include "support/results.h"
 #include "udf/frame.h"
-
-extern "C" {
-double* dnvl(const double*, const double*);
-ISC_LONG* invl(const ISC_LONG*, const ISC_LONG*);
-char* snvl(const char*, const char*);
-double* dnvl2(const char*, const double*, const double*);
-ISC_LONG* invl2(const char*, const ISC_LONG*, const ISC_LONG*);
-char* snvl2(const char*, const char*, const char*);
-char* aif(const char*, const char*, const char*, const char*, const char*);
-double pi();
-double euler();
-ISC_LONG c();
-double g();
-double k();
-char* version();
-}
 
 namespace {
 

@@ -9,18 +9,6 @@
 #include "math_functions/rounding.h"
 #include "support/results.h"
 
-extern "C" {
-ISC_LONG* f_truncate(double*);
-ISC_LONG* f_round(double*);
-double* f_floor(double*);
-double* f_ceiling(double*);
-double* f_frac(double*);
-double* roundfloat(double*, double*);
-double* zahlrunden(double*, ISC_LONG*);
-double* softround(double*, ISC_LONG*);
-double* roundtoeven(double*, ISC_LONG*);
-}
-
 namespace {
 
 using res::present;
