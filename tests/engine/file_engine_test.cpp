@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,23 @@ std::string fileudf_script() {
     for (auto& s : fb::library_scripts())
         if (s.size() >= 11 && s.compare(s.size() - 11, 11, "fileudf.sql") == 0) return s;
     return {};
+}
+
+// A copy of the private Firebird root in dir/root, with fileudf.so and its
+// script, that a process which gave up root can read wherever the build lies.
+void copy_private_root(const std::string& root, const std::string& dir) {
+    namespace fs = std::filesystem;
+    const fs::path from = root, to = fs::path(dir) / "root";
+    fs::create_directories(to / "UDF");
+    for (const char* link : {"plugins", "firebird.msg", "lib"})
+        fs::create_symlink(fs::read_symlink(from / link), to / link);
+    fs::copy(from / "intl", to / "intl", fs::copy_options::recursive);
+    for (const char* file : {"databases.conf", "plugins.conf"})
+        if (fs::exists(from / file)) fs::copy_file(from / file, to / file);
+    fs::copy_file(from / "UDF" / "fileudf.so", to / "UDF" / "fileudf.so");
+    fs::copy_file(fileudf_script(), fs::path(dir) / "fileudf.sql");
+    write_file((to / "firebird.conf").string(),
+               "UdfAccess = Restrict " + (to / "UDF").string() + "\nTempDirectories = " + dir + "\n");
 }
 
 class FileEngine : public fbtest::EngineSuite<FileEngine> {
@@ -132,8 +150,14 @@ TEST(FileEngineUnreadable, LoadOfAFileWithoutReadPermission) {
         dir = given;
     } else {
         fb::use_private_root();
+        // Below /tmp, not the build tree: a checkout under /root cannot be
+        // entered by "nobody".
+        const std::string tmpdir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+        setenv("TMPDIR", "/tmp", 1);
         made = std::make_unique<fb::TempDir>("unreadable");
+        if (tmpdir.empty()) unsetenv("TMPDIR"); else setenv("TMPDIR", tmpdir.c_str(), 1);
         dir = made->path();
+        if (geteuid() == 0) copy_private_root(std::getenv("FIREBIRD"), dir);
         write_file(dir + "/secret", "secret");
         write_file(dir + "/open", "open");
         chmod((dir + "/secret").c_str(), 0);
@@ -155,10 +179,11 @@ TEST(FileEngineUnreadable, LoadOfAFileWithoutReadPermission) {
         {
             if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
             if (access((dir + "/secret").c_str(), R_OK) == 0) _exit(3);  // still readable: proves nothing
+            setenv("FIREBIRD", (dir + "/root").c_str(), 1);
             setenv("FIREBIRD_LOCK", (dir + "/lock").c_str(), 1);
             setenv("TMPDIR", dir.c_str(), 1);
             try {
-                fb::TestDatabase db({fileudf_script()});
+                fb::TestDatabase db({dir + "/fileudf.sql"});
                 const auto rows = db.conn().query_text(sql);
                 if (rows != want) {
                     for (auto& r : rows) std::fprintf(stderr, "row: %s\n", r.c_str());
