@@ -110,7 +110,8 @@ std::string relative(const char* file) {
     return f;
 }
 
-// A harmless value of each type for the smoke call.
+}  // namespace
+
 std::string sample(const reg::Arg& a) {
     switch (a.type) {
         case reg::Type::Integer: return "1";
@@ -125,8 +126,6 @@ std::string sample(const reg::Arg& a) {
     }
     throw std::logic_error("sample");
 }
-
-}  // namespace
 
 bool needs_rename(const char* entry) {
     return in_list(std::begin(kReserved), std::end(kReserved), entry) ||

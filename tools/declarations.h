@@ -16,6 +16,9 @@ bool needs_rename(const char* entry);
 std::string declaration(const reg::Function& f, reg::Module m);
 std::string script(reg::Module m);
 
+// A harmless SQL value of an argument's type, used by the smoke test.
+std::string sample(const reg::Arg& a);
+
 // A test file for the SQL runner that calls every declared function once.
 std::string smoke_test(reg::Module m);
 

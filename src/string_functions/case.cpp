@@ -67,7 +67,7 @@ UDF_EXPORT char* rlatin(const char* s) { return map_result(udf::str::latin_win12
 UDF_EXPORT char* propercase(const char* s) {
     if (udf::any_null(s)) return nullptr;
     const std::size_t n = std::strlen(s);
-    auto* r = static_cast<char*>(udf::result_alloc(n + 1));
+    auto* r = udf::result_chars(n);
     if (!r) return nullptr;
     const AlnumClass alnum;
     // Mixed text makes the branches unpredictable: select through the tables.
@@ -80,14 +80,13 @@ UDF_EXPORT char* propercase(const char* s) {
         r[i] = static_cast<char>(word ? mapped : c);
         word_start = !word;
     }
-    r[n] = '\0';
     return r;
 }
 
 UDF_EXPORT char* rot13(const char* s) {
     if (udf::any_null(s)) return nullptr;
     const std::size_t n = std::strlen(s);
-    auto* r = static_cast<char*>(udf::result_alloc(n + 1));
+    auto* r = udf::result_chars(n);
     if (!r) return nullptr;
     for (std::size_t i = 0; i < n; ++i) {
         const char c = s[i];
@@ -98,7 +97,6 @@ UDF_EXPORT char* rot13(const char* s) {
         else
             r[i] = c;
     }
-    r[n] = '\0';
     return r;
 }
 
@@ -111,10 +109,9 @@ UDF_EXPORT ISC_SHORT* ord(const char* s) {
 UDF_EXPORT char* reverse(const char* s) {
     if (udf::any_null(s)) return nullptr;
     const std::size_t n = std::strlen(s);
-    auto* r = static_cast<char*>(udf::result_alloc(n + 1));
+    auto* r = udf::result_chars(n);
     if (!r) return nullptr;
     for (std::size_t i = 0; i < n; ++i) r[i] = s[n - 1 - i];
-    r[n] = '\0';
     return r;
 }
 

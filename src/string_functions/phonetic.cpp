@@ -204,10 +204,9 @@ UDF_EXPORT char* keyup(const char* s, const ISC_LONG* maxlen) {
 UDF_EXPORT char* collatebr(const char* s) {
     if (udf::any_null(s)) return nullptr;
     const std::size_t n = std::strlen(s);
-    auto* r = static_cast<char*>(udf::result_alloc(n + 1));
+    auto* r = udf::result_chars(n);
     if (!r) return nullptr;
     udf::str::map_bytes(kCollate.to, r, s, n);
-    r[n] = '\0';
     return r;
 }
 

@@ -16,20 +16,7 @@
 namespace {
 
 using namespace udf;
-
-// Sample SQL values by type, the same as the smoke test's.
-std::string sample(const reg::Arg& a) {
-    switch (a.type) {
-        case reg::Type::Integer:
-        case reg::Type::SmallInt: return "1";
-        case reg::Type::Double: return "1.5";
-        case reg::Type::Timestamp: return "TIMESTAMP '2009-09-25 14:05:09'";
-        case reg::Type::Date: return "DATE '2009-09-25'";
-        case reg::Type::Time: return "TIME '14:05:09'";
-        case reg::Type::Blob: return "CAST('abc def' AS BLOB SUB_TYPE TEXT)";
-        default: return "'abc'";
-    }
-}
+using decl::sample;  // the smoke test's values
 
 std::string null_of(const reg::Arg& a) {
     switch (a.type) {
