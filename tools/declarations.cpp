@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -127,6 +128,13 @@ std::string sample(const reg::Arg& a) {
     throw std::logic_error("sample");
 }
 
+std::vector<std::string> smoke_values(const reg::Function& f) {
+    const std::size_t n = reg::sql_arg_count(f);
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < n; ++i) out.push_back(f.smoke_args[0] ? f.smoke_args[i] : sample(f.args[i]));
+    return out;
+}
+
 bool needs_rename(const char* entry) {
     return in_list(std::begin(kReserved), std::end(kReserved), entry) ||
            in_list(std::begin(kNonReserved), std::end(kNonReserved), entry) ||
@@ -136,6 +144,12 @@ bool needs_rename(const char* entry) {
 std::string sql_name(const char* entry) { return needs_rename(entry) ? std::string("udf_") + entry : entry; }
 
 const char* module_name(reg::Module m) { return m == reg::Module::Udflib ? "udflib" : "fileudf"; }
+
+std::optional<reg::Module> module_named(std::string_view name) {
+    for (auto m : {reg::Module::Udflib, reg::Module::Fileudf})
+        if (name == module_name(m)) return m;
+    return std::nullopt;
+}
 
 std::vector<Entry> functions(reg::Module m) {
     std::vector<const reg::Table*> tables;
@@ -206,14 +220,9 @@ std::string smoke_test(reg::Module m) {
     o << "# Every declared " << module_name(m) << " function answers one call through the engine.\n";
     for (auto& e : functions(m)) {
         const auto& f = *e.function;
-        std::size_t n = reg::arg_count(f);
-        if (f.result.form == reg::Form::Parameter) --n;  // the result BLOB is not passed from SQL
+        const auto values = smoke_values(f);
         o << "\nstatement ok\nSELECT " << sql_name(f.name) << "(";
-        if (f.smoke) {
-            o << f.smoke;
-        } else {
-            for (std::size_t i = 0; i < n; ++i) o << (i ? ", " : "") << sample(f.args[i]);
-        }
+        for (std::size_t i = 0; i < values.size(); ++i) o << (i ? ", " : "") << values[i];
         o << ") FROM RDB$DATABASE\n";
     }
     return o.str();

@@ -1,7 +1,9 @@
 // Turns the registry into the SQL declaration scripts and the smoke test.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "udf/registry.h"
@@ -19,6 +21,10 @@ std::string script(reg::Module m);
 // A harmless SQL value of an argument's type, used by the smoke test.
 std::string sample(const reg::Arg& a);
 
+// The SQL values of a smoke call: the entry's own, or one sample per argument
+// passed from SQL.
+std::vector<std::string> smoke_values(const reg::Function& f);
+
 // A test file for the SQL runner that calls every declared function once.
 std::string smoke_test(reg::Module m);
 
@@ -31,5 +37,7 @@ std::vector<Entry> functions(reg::Module m);
 std::vector<std::string> internals(reg::Module m);
 
 const char* module_name(reg::Module m);
+// The module of a library name ("udflib", "fileudf"); none for any other text.
+std::optional<reg::Module> module_named(std::string_view name);
 
 }  // namespace udf::decl

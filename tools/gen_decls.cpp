@@ -46,8 +46,12 @@ int main(int argc, char** argv) {
         return bad ? 1 : 0;
     }
     if (argc == 4 && !std::strcmp(argv[1], "smoke")) {
-        const auto m = !std::strcmp(argv[2], "fileudf") ? reg::Module::Fileudf : reg::Module::Udflib;
-        return write_file(argv[3], decl::smoke_test(m)) ? 0 : 1;
+        const auto m = decl::module_named(argv[2]);
+        if (!m) {
+            std::cerr << "unknown library: " << argv[2] << " (udflib or fileudf)\n";
+            return 2;
+        }
+        return write_file(argv[3], decl::smoke_test(*m)) ? 0 : 1;
     }
     if (argc == 2 && !std::strcmp(argv[1], "renamed")) {
         for (auto m : modules)

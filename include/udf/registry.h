@@ -1,10 +1,27 @@
 // The registry: every SQL function is listed once, as data, beside its code.
-// The declaration generator, the export test and the SQL smoke test read it;
-// the libraries themselves never do. The tables are constant data placed in
-// the "udf_registry" section, so listing them costs no start-up code.
+// The declaration generator, the export test, the smoke and NULL tests read
+// it; the libraries themselves never do. The tables are constant data placed
+// in the "udf_registry" section, so listing them costs no start-up code.
+//
+// An entry names its C function by identifier; the declared result and every
+// argument are checked against that function's C type at compile time:
+//
+//   UDF_REGISTER(
+//       UDF_FUNCTION(mid, ret_cstring(), {cstring(), integer(), integer()}),
+//       UDF_FUNCTION(character, ret_cstring(1), {integer()}).smoke({"65"}),
+//       UDF_FUNCTION(dnvl, ret(Type::Double), {dbl(), dbl()}).null_is_value())
+//
+// The library an entry belongs to is the one its source file is compiled
+// into (UDF_MODULE, set by CMakeLists.txt per library).
 #pragma once
 
+#include <ibase.h>
+
 #include <cstddef>
+#include <initializer_list>
+#include <iterator>
+#include <type_traits>
+#include <utility>
 
 namespace udf::reg {
 
@@ -47,12 +64,21 @@ struct Result {
 inline constexpr int kMaxArgs = 12;
 
 struct Function {
-    const char* name;  // entry point; also the SQL name unless the engine forbids it
+    const char* name = nullptr;  // entry point; also the SQL name unless the engine forbids it
     Result result;
-    Arg args[kMaxArgs];
-    const char* smoke = nullptr;  // SQL argument list for the smoke call; generated when null
+    Arg args[kMaxArgs] = {};
+    // SQL literals for the smoke call, one per argument passed from SQL;
+    // empty: generated from the argument types.
+    const char* smoke_args[kMaxArgs] = {};
     // Reads SQL NULL as a value (documented; the default is "any NULL gives NULL").
-    bool null_is_value = false;
+    bool nulls_as_values = false;
+
+    constexpr Function smoke(std::initializer_list<const char*> values) const;
+    constexpr Function null_is_value() const {
+        Function f = *this;
+        f.nulls_as_values = true;
+        return f;
+    }
 };
 
 struct Table {
@@ -92,6 +118,121 @@ constexpr std::size_t arg_count(const Function& f) {
     return n;
 }
 
+// Number of arguments an SQL call passes (a RETURNS PARAMETER BLOB is the
+// server's, not the caller's).
+constexpr std::size_t sql_arg_count(const Function& f) {
+    const std::size_t n = arg_count(f);
+    return f.result.form == Form::Parameter ? n - 1 : n;
+}
+
+// ---- the compile-time check of an entry against its C function ----
+//
+// A mismatch calls one of these functions, which are never defined and not
+// constexpr: the entry then fails to compile, and the diagnostic names the
+// function, that is, the kind of mismatch.
+void registry_argument_count_differs_from_the_C_function();
+void registry_argument_type_differs_from_the_C_parameter();
+void registry_result_differs_from_the_C_return_type();
+void registry_entry_has_too_many_arguments();
+void registry_smoke_values_differ_from_the_argument_count();
+
+namespace sig {
+
+template <class P>
+using pointee = std::remove_cv_t<std::remove_pointer_t<P>>;
+
+// The pointer type that carries an SQL type by reference. INTEGER and DATE
+// share one C type (ISC_DATE is an int, as ISC_LONG is).
+template <class P>
+constexpr bool by_reference_is(Type t) {
+    if constexpr (!std::is_pointer_v<P>) {
+        return false;
+    } else {
+        using T = pointee<P>;
+        switch (t) {
+            case Type::CString: return std::is_same_v<T, char>;
+            case Type::Integer: return std::is_same_v<T, ISC_LONG>;
+            case Type::Date: return std::is_same_v<T, ISC_DATE>;
+            case Type::SmallInt: return std::is_same_v<T, ISC_SHORT>;
+            case Type::Double: return std::is_same_v<T, double>;
+            case Type::Timestamp: return std::is_same_v<T, ISC_QUAD>;
+            case Type::Time: return std::is_same_v<T, ISC_TIME>;
+            case Type::Blob: return std::is_same_v<P, BLOBCALLBACK>;
+            case Type::None: return false;
+        }
+        return false;
+    }
+}
+
+template <class R>
+constexpr bool by_value_is(Type t) {
+    switch (t) {
+        case Type::Integer: return std::is_same_v<R, ISC_LONG>;
+        case Type::SmallInt: return std::is_same_v<R, ISC_SHORT>;
+        case Type::Double: return std::is_same_v<R, double>;
+        default: return false;
+    }
+}
+
+template <class F>
+struct Of;
+
+template <class R, class... A>
+struct Of<R(A...)> {
+    static constexpr std::size_t arity = sizeof...(A);
+
+    template <std::size_t... I>
+    static constexpr bool args_match(const Function& f, std::index_sequence<I...>) {
+        return (by_reference_is<A>(f.args[I].type) && ...);
+    }
+
+    // The C type of the n-th parameter (1-based) equals R.
+    template <std::size_t... I>
+    static constexpr bool returns_parameter(int n, std::index_sequence<I...>) {
+        return ((static_cast<int>(I) + 1 == n && std::is_same_v<R, A>) || ...);
+    }
+
+    static constexpr bool result_matches(const Function& f) {
+        const Result& r = f.result;
+        switch (r.form) {
+            case Form::FreeIt:
+                return !std::is_const_v<std::remove_pointer_t<R>> && by_reference_is<R>(r.type);
+            case Form::ByValue: return by_value_is<R>(r.type);
+            case Form::Argument: return by_reference_is<R>(r.type);
+            case Form::Parameter:
+                return r.type == Type::Blob && r.parameter >= 1 && r.parameter <= static_cast<int>(arity) &&
+                       f.args[r.parameter - 1].type == Type::Blob &&
+                       returns_parameter(r.parameter, std::index_sequence_for<A...>{});
+        }
+        return false;
+    }
+};
+
+}  // namespace sig
+
+template <class F>
+consteval Function entry(const char* name, Result result, std::initializer_list<Arg> args) {
+    Function f;
+    f.name = name;
+    f.result = result;
+    if (args.size() > static_cast<std::size_t>(kMaxArgs)) registry_entry_has_too_many_arguments();
+    int i = 0;
+    for (const Arg& a : args) f.args[i++] = a;
+    using S = sig::Of<F>;
+    if (args.size() != S::arity) registry_argument_count_differs_from_the_C_function();
+    if (!S::args_match(f, std::make_index_sequence<S::arity>{})) registry_argument_type_differs_from_the_C_parameter();
+    if (!S::result_matches(f)) registry_result_differs_from_the_C_return_type();
+    return f;
+}
+
+constexpr Function Function::smoke(std::initializer_list<const char*> values) const {
+    if (values.size() != sql_arg_count(*this)) registry_smoke_values_differ_from_the_argument_count();
+    Function f = *this;
+    int i = 0;
+    for (const char* v : values) f.smoke_args[i++] = v;
+    return f;
+}
+
 // All tables linked into the running program (tools and tests). The section
 // holds one pointer per table: pointers keep their natural alignment, where
 // the tables themselves could be padded apart by the compiler.
@@ -103,34 +244,42 @@ const Table* const* tables_end();
 #define UDF_REG_CAT2(a, b) a##b
 #define UDF_REG_CAT(a, b) UDF_REG_CAT2(a, b)
 
-// UDF_REGISTER(module, {functions...}, {internal names...})
-//   UDF_REGISTER(Udflib, UDF_FUNCS({"mid", ret_cstring(), {cstring(), integer(), integer()}}), UDF_NO_INTERNALS);
+// UDF_FUNCTION(identifier, result, {arguments...}) [.smoke({...})] [.null_is_value()]
+#define UDF_FUNCTION(NAME, ...) ::udf::reg::entry<decltype(NAME)>(#NAME, __VA_ARGS__)
+
 #define UDF_REG_ENTRY                                                                               \
     __attribute__((used, section("udf_registry"), aligned(sizeof(void*)))) const ::udf::reg::Table* const \
         UDF_REG_CAT(udf_reg_entry_, __LINE__) = &UDF_REG_CAT(udf_reg_table_, __LINE__);
-#define UDF_FUNCS(...) __VA_ARGS__
-#define UDF_INTERNALS(...) __VA_ARGS__
-#define UDF_REGISTER(MODULE, FUNCS, ...)                                                              \
+
+// UDF_REGISTER(UDF_FUNCTION(...), ...): the SQL functions of a topic file.
+// UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("name", ...), UDF_FUNCTION(...), ...):
+// and the exported routines that are not SQL functions.
+#define UDF_INTERNALS(...) (__VA_ARGS__)
+#define UDF_REGISTER(...) UDF_REG_TABLE((), __VA_ARGS__)
+#define UDF_REGISTER_WITH_INTERNALS(INTERNALS, ...) UDF_REG_TABLE(INTERNALS, __VA_ARGS__)
+#define UDF_REG_AFTER_NULL(...) __VA_OPT__(, ) __VA_ARGS__
+
+#define UDF_REG_TABLE(INTERNALS, ...)                                                                     \
     namespace {                                                                                       \
     using namespace ::udf::reg;                                                                       \
-    constexpr ::udf::reg::Function UDF_REG_CAT(udf_reg_functions_, __LINE__)[] = {FUNCS};             \
-    constexpr const char* UDF_REG_CAT(udf_reg_internals_, __LINE__)[] = {nullptr __VA_OPT__(,) __VA_ARGS__};     \
+    constexpr ::udf::reg::Function UDF_REG_CAT(udf_reg_functions_, __LINE__)[] = {__VA_ARGS__};           \
+    constexpr const char* UDF_REG_CAT(udf_reg_internals_, __LINE__)[] = {nullptr UDF_REG_AFTER_NULL INTERNALS}; \
     const ::udf::reg::Table UDF_REG_CAT(udf_reg_table_, __LINE__) = {                                 \
         __FILE__,                                                                                     \
-        ::udf::reg::Module::MODULE,                                                                   \
+        ::udf::reg::Module::UDF_MODULE,                                                               \
         UDF_REG_CAT(udf_reg_functions_, __LINE__),                                                    \
-        sizeof(UDF_REG_CAT(udf_reg_functions_, __LINE__)) / sizeof(::udf::reg::Function),             \
+        std::size(UDF_REG_CAT(udf_reg_functions_, __LINE__)),                                         \
         UDF_REG_CAT(udf_reg_internals_, __LINE__) + 1,                                                \
-        sizeof(UDF_REG_CAT(udf_reg_internals_, __LINE__)) / sizeof(const char*) - 1};                 \
+        std::size(UDF_REG_CAT(udf_reg_internals_, __LINE__)) - 1};                                    \
     UDF_REG_ENTRY                                                                                     \
     }
 
 // A topic file that exports internal routines but declares no SQL function.
-#define UDF_REGISTER_INTERNALS(MODULE, ...)                                                           \
+#define UDF_REGISTER_INTERNALS(...)                                                                   \
     namespace {                                                                                       \
     constexpr const char* UDF_REG_CAT(udf_reg_internals_, __LINE__)[] = {__VA_ARGS__};                \
     const ::udf::reg::Table UDF_REG_CAT(udf_reg_table_, __LINE__) = {                                 \
-        __FILE__, ::udf::reg::Module::MODULE, nullptr, 0, UDF_REG_CAT(udf_reg_internals_, __LINE__),  \
-        sizeof(UDF_REG_CAT(udf_reg_internals_, __LINE__)) / sizeof(const char*)};                     \
+        __FILE__, ::udf::reg::Module::UDF_MODULE, nullptr, 0, UDF_REG_CAT(udf_reg_internals_, __LINE__), \
+        std::size(UDF_REG_CAT(udf_reg_internals_, __LINE__))};                                        \
     UDF_REG_ENTRY                                                                                     \
     }

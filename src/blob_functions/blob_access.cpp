@@ -149,12 +149,11 @@ UDF_EXPORT BLOBCALLBACK blobcatstr(BLOBCALLBACK first, const char* text, BLOBCAL
     return out;
 }
 
-UDF_REGISTER(Udflib, UDF_FUNCS(
-    {"blobsegmentcount", ret(Type::Integer), {blob()}},
-    {"blobmaxsegmentlength", ret(Type::Integer), {blob()}},
-    {"blobsize", ret(Type::Integer), {blob()}},
-    {"blobaspchar", ret_cstring(udf::kMaxCString, Charset::None), {blob()}},
-    {"blobcat", ret_parameter(3), {blob(), blob(), blob()}, nullptr, /*null_is_value=*/true},
-    {"blobcatstr", ret_parameter(3), {blob(), cstring(kText, Charset::None), blob()}, nullptr, true},
-    {"strblob", ret_parameter(2), {cstring(kText, Charset::None), blob()}, nullptr, true}),
-  "intern_blobaspchar")
+UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_blobaspchar"),
+    UDF_FUNCTION(blobsegmentcount, ret(Type::Integer), {blob()}),
+    UDF_FUNCTION(blobmaxsegmentlength, ret(Type::Integer), {blob()}),
+    UDF_FUNCTION(blobsize, ret(Type::Integer), {blob()}),
+    UDF_FUNCTION(blobaspchar, ret_cstring(udf::kMaxCString, Charset::None), {blob()}),
+    UDF_FUNCTION(blobcat, ret_parameter(3), {blob(), blob(), blob()}).null_is_value(),
+    UDF_FUNCTION(blobcatstr, ret_parameter(3), {blob(), cstring(kText, Charset::None), blob()}).null_is_value(),
+    UDF_FUNCTION(strblob, ret_parameter(2), {cstring(kText, Charset::None), blob()}).null_is_value())

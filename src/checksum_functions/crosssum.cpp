@@ -46,8 +46,8 @@ UDF_EXPORT ISC_LONG* crossdiff(const ISC_LONG* n) {
     return udf::result_value(s);
 }
 
-UDF_REGISTER(Udflib, UDF_FUNCS(
-    {"crosssum", ret(Type::Integer), {integer()}},
-    {"iteratecrosssum", ret(Type::Integer), {integer()}},
-    {"weightcrosssum", ret(Type::Integer), {integer()}},
-    {"crossdiff", ret(Type::Integer), {integer()}}))
+UDF_REGISTER(
+    UDF_FUNCTION(crosssum, ret(Type::Integer), {integer()}),
+    UDF_FUNCTION(iteratecrosssum, ret(Type::Integer), {integer()}),
+    UDF_FUNCTION(weightcrosssum, ret(Type::Integer), {integer()}),
+    UDF_FUNCTION(crossdiff, ret(Type::Integer), {integer()}))

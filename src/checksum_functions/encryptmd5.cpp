@@ -25,4 +25,5 @@ UDF_EXPORT char* encryptmd5(const char* text) {
 
 // The text's bytes are hashed as stored (CHARACTER SET NONE): a column's bytes
 // in its own character set, a UTF8 client's literal as UTF-8.
-UDF_REGISTER(Udflib, UDF_FUNCS({"encryptmd5", ret_cstring(32, Charset::None), {cstring(kText, Charset::None)}}))
+UDF_REGISTER(
+    UDF_FUNCTION(encryptmd5, ret_cstring(32, Charset::None), {cstring(kText, Charset::None)}))

@@ -13,9 +13,9 @@ UDF_EXPORT double g() { return 9.80665; }
 // Absolute zero in degrees Celsius.
 UDF_EXPORT double k() { return -273.15; }
 
-UDF_REGISTER(Udflib, UDF_FUNCS(
-    {"pi", by_value(Type::Double), {}},
-    {"euler", by_value(Type::Double), {}},
-    {"c", by_value(Type::Integer), {}},
-    {"g", by_value(Type::Double), {}},
-    {"k", by_value(Type::Double), {}}))
+UDF_REGISTER(
+    UDF_FUNCTION(pi, by_value(Type::Double), {}),
+    UDF_FUNCTION(euler, by_value(Type::Double), {}),
+    UDF_FUNCTION(c, by_value(Type::Integer), {}),
+    UDF_FUNCTION(g, by_value(Type::Double), {}),
+    UDF_FUNCTION(k, by_value(Type::Double), {}))

@@ -17,4 +17,5 @@ UDF_EXPORT char* version() {
     return r;
 }
 
-UDF_REGISTER(Udflib, UDF_FUNCS({"version", ret_cstring(kShort, Charset::None), {}}))
+UDF_REGISTER(
+    UDF_FUNCTION(version, ret_cstring(kShort, Charset::None), {}))

@@ -195,6 +195,5 @@ UDF_EXPORT ISC_LONG* kalenderwoche(ISC_QUAD* ts) {
     return udf::result_value<ISC_LONG>(intern_kalenderwoche(ts));
 }
 
-UDF_REGISTER(Udflib, UDF_FUNCS({"kalenderwoche", ret(Type::Integer), {timestamp()}}), "msec_in_day",
-             "intern_daysofmonth", "daysoftsmonth", "intern_dayofyear", "intern_dayofweek", "intern_dtime",
-             "intern_wd11", "intern_kalenderwoche", "i_week_of_year", "intern_firstdaykw", "addseconds")
+UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("msec_in_day", "intern_daysofmonth", "daysoftsmonth", "intern_dayofyear", "intern_dayofweek", "intern_dtime", "intern_wd11", "intern_kalenderwoche", "i_week_of_year", "intern_firstdaykw", "addseconds"),
+    UDF_FUNCTION(kalenderwoche, ret(Type::Integer), {timestamp()}))

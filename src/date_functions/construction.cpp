@@ -240,20 +240,18 @@ UDF_EXPORT ISC_QUAD* doubletotime(double* x) {
     return udf::cal::new_timestamp(q);
 }
 
-UDF_REGISTER(Udflib, UDF_FUNCS(
-    {"encodetimestamp", ret(Type::Timestamp), {integer(), integer(), integer(), integer(), integer(), integer()},
-     "2009, 9, 25, 14, 5, 9"},
-    {"r_encodedatetime", ret(Type::Timestamp), {integer(), integer(), integer(), integer(), integer(), integer()},
-     "25, 9, 2009, 14, 5, 9"},
-    {"r_encodedate", ret(Type::Timestamp), {integer(), integer(), integer()}, "25, 9, 2009"},
-    {"encodedate", ret(Type::Date), {integer(), integer(), integer()}, "2009, 9, 25"},
-    {"encodedatenull", ret(Type::Date), {integer(), integer(), integer()}, "2009, 9, 25"},
-    {"encodetime", ret(Type::Time), {integer(), integer(), integer()}, "14, 5, 9"},
-    {"encodetimenull", ret(Type::Time), {integer(), integer(), integer()}, "14, 5, 9"},
-    {"strtotime", ret(Type::Time), {cstring(kShort, Charset::None)}, "'9:15AM'"},
-    {"striptime", ret(Type::Timestamp), {timestamp()}},
-    {"stripdate", ret(Type::Timestamp), {timestamp()}},
-    {"datetodouble", ret(Type::Double), {timestamp()}},
-    {"timetodouble", ret(Type::Double), {timestamp()}},
-    {"doubletodate", ret(Type::Timestamp), {dbl()}, "55099.75"},
-    {"doubletotime", ret(Type::Timestamp), {dbl()}, "0.75"}))
+UDF_REGISTER(
+    UDF_FUNCTION(encodetimestamp, ret(Type::Timestamp), {integer(), integer(), integer(), integer(), integer(), integer()}).smoke({"2009", "9", "25", "14", "5", "9"}),
+    UDF_FUNCTION(r_encodedatetime, ret(Type::Timestamp), {integer(), integer(), integer(), integer(), integer(), integer()}).smoke({"25", "9", "2009", "14", "5", "9"}),
+    UDF_FUNCTION(r_encodedate, ret(Type::Timestamp), {integer(), integer(), integer()}).smoke({"25", "9", "2009"}),
+    UDF_FUNCTION(encodedate, ret(Type::Date), {integer(), integer(), integer()}).smoke({"2009", "9", "25"}),
+    UDF_FUNCTION(encodedatenull, ret(Type::Date), {integer(), integer(), integer()}).smoke({"2009", "9", "25"}),
+    UDF_FUNCTION(encodetime, ret(Type::Time), {integer(), integer(), integer()}).smoke({"14", "5", "9"}),
+    UDF_FUNCTION(encodetimenull, ret(Type::Time), {integer(), integer(), integer()}).smoke({"14", "5", "9"}),
+    UDF_FUNCTION(strtotime, ret(Type::Time), {cstring(kShort, Charset::None)}).smoke({"'9:15AM'"}),
+    UDF_FUNCTION(striptime, ret(Type::Timestamp), {timestamp()}),
+    UDF_FUNCTION(stripdate, ret(Type::Timestamp), {timestamp()}),
+    UDF_FUNCTION(datetodouble, ret(Type::Double), {timestamp()}),
+    UDF_FUNCTION(timetodouble, ret(Type::Double), {timestamp()}),
+    UDF_FUNCTION(doubletodate, ret(Type::Timestamp), {dbl()}).smoke({"55099.75"}),
+    UDF_FUNCTION(doubletotime, ret(Type::Timestamp), {dbl()}).smoke({"0.75"}))

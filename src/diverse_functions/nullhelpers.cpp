@@ -103,12 +103,11 @@ constexpr Arg kAny = cstring(kText, Charset::None);
 constexpr Arg kPass = cstring(kText, Charset::None);
 }  // namespace
 
-UDF_REGISTER(Udflib, UDF_FUNCS(
-    {"dnvl", ret(Type::Double), {dbl(), dbl()}, nullptr, /*null_is_value=*/true},
-    {"invl", ret(Type::Integer), {integer(), integer()}, nullptr, /*null_is_value=*/true},
-    {"snvl", ret_cstring(kText, Charset::None), {kPass, kPass}, nullptr, /*null_is_value=*/true},
-    {"dnvl2", ret(Type::Double), {kAny, dbl(), dbl()}, nullptr, /*null_is_value=*/true},
-    {"invl2", ret(Type::Integer), {kAny, integer(), integer()}, nullptr, /*null_is_value=*/true},
-    {"snvl2", ret_cstring(kText, Charset::None), {kAny, kPass, kPass}, nullptr, /*null_is_value=*/true},
-    {"aif", ret_cstring(kText, Charset::None), {kPass, cstring(kShort, Charset::None), kPass, kPass, kPass},
-     "'10', 'n>', '9', 'yes', 'no'"}))
+UDF_REGISTER(
+    UDF_FUNCTION(dnvl, ret(Type::Double), {dbl(), dbl()}).null_is_value(),
+    UDF_FUNCTION(invl, ret(Type::Integer), {integer(), integer()}).null_is_value(),
+    UDF_FUNCTION(snvl, ret_cstring(kText, Charset::None), {kPass, kPass}).null_is_value(),
+    UDF_FUNCTION(dnvl2, ret(Type::Double), {kAny, dbl(), dbl()}).null_is_value(),
+    UDF_FUNCTION(invl2, ret(Type::Integer), {kAny, integer(), integer()}).null_is_value(),
+    UDF_FUNCTION(snvl2, ret_cstring(kText, Charset::None), {kAny, kPass, kPass}).null_is_value(),
+    UDF_FUNCTION(aif, ret_cstring(kText, Charset::None), {kPass, cstring(kShort, Charset::None), kPass, kPass, kPass}).smoke({"'10'", "'n>'", "'9'", "'yes'", "'no'"}))

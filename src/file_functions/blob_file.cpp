@@ -129,8 +129,6 @@ UDF_EXPORT BLOBCALLBACK blob_load(const char* path, BLOBCALLBACK out) {
     return out;
 }
 
-UDF_REGISTER(Fileudf, UDF_FUNCS(
-    {"blob_save", ret(Type::Integer), {cstring(kPath, Charset::None), blob()},
-     "'/nonexistent-dir/udf-smoke', CAST('abc' AS BLOB SUB_TYPE TEXT)"},
-    {"blob_load", ret_parameter(2), {cstring(kPath, Charset::None), blob()}, "'/nonexistent-dir/udf-smoke'",
-     /*null_is_value=*/true}))
+UDF_REGISTER(
+    UDF_FUNCTION(blob_save, ret(Type::Integer), {cstring(kPath, Charset::None), blob()}).smoke({"'/nonexistent-dir/udf-smoke'", "CAST('abc' AS BLOB SUB_TYPE TEXT)"}),
+    UDF_FUNCTION(blob_load, ret_parameter(2), {cstring(kPath, Charset::None), blob()}).smoke({"'/nonexistent-dir/udf-smoke'"}).null_is_value())

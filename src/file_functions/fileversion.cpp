@@ -13,4 +13,5 @@ UDF_EXPORT char* fileversion() {
     return r;
 }
 
-UDF_REGISTER(Fileudf, UDF_FUNCS({"fileversion", ret_cstring(kShort, Charset::None), {}}))
+UDF_REGISTER(
+    UDF_FUNCTION(fileversion, ret_cstring(kShort, Charset::None), {}))

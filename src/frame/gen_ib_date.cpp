@@ -8,4 +8,4 @@ UDF_EXPORT ISC_QUAD* gen_ib_date(struct tm* t) {
     return r;
 }
 
-UDF_REGISTER_INTERNALS(Udflib, "gen_ib_date")
+UDF_REGISTER_INTERNALS("gen_ib_date")

@@ -19,6 +19,6 @@ UDF_EXPORT double r_dividezero(const double* a, const double* b, const double* z
     return *b == 0 ? *z : *a / *b;
 }
 
-UDF_REGISTER(Udflib, UDF_FUNCS(
-    {"r_z", by_value(Type::Double), {not_null(dbl())}},
-    {"r_dividezero", by_value(Type::Double), {not_null(dbl()), not_null(dbl()), not_null(dbl())}}))
+UDF_REGISTER(
+    UDF_FUNCTION(r_z, by_value(Type::Double), {not_null(dbl())}),
+    UDF_FUNCTION(r_dividezero, by_value(Type::Double), {not_null(dbl()), not_null(dbl()), not_null(dbl())}))

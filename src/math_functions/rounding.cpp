@@ -152,14 +152,13 @@ UDF_EXPORT double* roundtoeven(double* x, ISC_LONG* decimals) {
     return udf::result_value(static_cast<double>(v < 0 ? -r : r));
 }
 
-UDF_REGISTER(Udflib,
-             UDF_FUNCS({"f_truncate", ret(Type::Integer), {dbl()}},
-                       {"f_round", ret(Type::Integer), {dbl()}},
-                       {"f_floor", ret(Type::Double), {dbl()}},
-                       {"f_ceiling", ret(Type::Double), {dbl()}},
-                       {"f_frac", ret(Type::Double), {dbl()}},
-                       {"roundfloat", ret(Type::Double), {dbl(), dbl()}},
-                       {"zahlrunden", ret(Type::Double), {dbl(), integer()}},
-                       {"softround", ret(Type::Double), {dbl(), integer()}},
-                       {"roundtoeven", ret(Type::Double), {dbl(), integer()}}),
-             "intern_zahlrunden")
+UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_zahlrunden"),
+    UDF_FUNCTION(f_truncate, ret(Type::Integer), {dbl()}),
+    UDF_FUNCTION(f_round, ret(Type::Integer), {dbl()}),
+    UDF_FUNCTION(f_floor, ret(Type::Double), {dbl()}),
+    UDF_FUNCTION(f_ceiling, ret(Type::Double), {dbl()}),
+    UDF_FUNCTION(f_frac, ret(Type::Double), {dbl()}),
+    UDF_FUNCTION(roundfloat, ret(Type::Double), {dbl(), dbl()}),
+    UDF_FUNCTION(zahlrunden, ret(Type::Double), {dbl(), integer()}),
+    UDF_FUNCTION(softround, ret(Type::Double), {dbl(), integer()}),
+    UDF_FUNCTION(roundtoeven, ret(Type::Double), {dbl(), integer()}))

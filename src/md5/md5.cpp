@@ -189,4 +189,4 @@ UDF_EXPORT unsigned char* md5(const void* input, std::uint32_t len, unsigned cha
     return digest;
 }
 
-UDF_REGISTER_INTERNALS(Udflib, "md5", "md5_init", "md5_update", "md5_final")
+UDF_REGISTER_INTERNALS("md5", "md5_init", "md5_update", "md5_final")

@@ -125,16 +125,15 @@ UDF_EXPORT char* predecessor(const char* s, const ISC_LONG* n) {
     return shifted(s, 0u - static_cast<unsigned>(*n));
 }
 
-UDF_REGISTER(Udflib, UDF_FUNCS(
-    {"upper", ret_cstring(kText, Charset::Latin1), {cstring(kText, Charset::Latin1)}},
-    {"lower", ret_cstring(kText, Charset::Latin1), {cstring(kText, Charset::Latin1)}},
-    {"propercase", ret_cstring(kText, Charset::Latin1), {cstring(kText, Charset::Latin1)}},
-    {"rupper", ret_cstring(kText, Charset::Win1251), {cstring(kText, Charset::Win1251)}},
-    {"rlower", ret_cstring(kText, Charset::Win1251), {cstring(kText, Charset::Win1251)}},
-    {"rlatin", ret_cstring(kText, Charset::Win1251), {cstring(kText, Charset::Win1251)}},
-    {"rot13", ret_cstring(kText, Charset::Latin1), {cstring(kText, Charset::Latin1)}},
-    {"ord", ret(Type::SmallInt), {cstring(kText, Charset::Latin1)}},
-    {"reverse", ret_cstring(kText, Charset::Latin1), {cstring(kText, Charset::Latin1)}},
-    {"successor", ret_cstring(1, Charset::Latin1), {cstring(kText, Charset::Latin1), integer()}},
-    {"predecessor", ret_cstring(1, Charset::Latin1), {cstring(kText, Charset::Latin1), integer()}}),
-  "intern_upper")
+UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_upper"),
+    UDF_FUNCTION(upper, ret_cstring(kText, Charset::Latin1), {cstring(kText, Charset::Latin1)}),
+    UDF_FUNCTION(lower, ret_cstring(kText, Charset::Latin1), {cstring(kText, Charset::Latin1)}),
+    UDF_FUNCTION(propercase, ret_cstring(kText, Charset::Latin1), {cstring(kText, Charset::Latin1)}),
+    UDF_FUNCTION(rupper, ret_cstring(kText, Charset::Win1251), {cstring(kText, Charset::Win1251)}),
+    UDF_FUNCTION(rlower, ret_cstring(kText, Charset::Win1251), {cstring(kText, Charset::Win1251)}),
+    UDF_FUNCTION(rlatin, ret_cstring(kText, Charset::Win1251), {cstring(kText, Charset::Win1251)}),
+    UDF_FUNCTION(rot13, ret_cstring(kText, Charset::Latin1), {cstring(kText, Charset::Latin1)}),
+    UDF_FUNCTION(ord, ret(Type::SmallInt), {cstring(kText, Charset::Latin1)}),
+    UDF_FUNCTION(reverse, ret_cstring(kText, Charset::Latin1), {cstring(kText, Charset::Latin1)}),
+    UDF_FUNCTION(successor, ret_cstring(1, Charset::Latin1), {cstring(kText, Charset::Latin1), integer()}),
+    UDF_FUNCTION(predecessor, ret_cstring(1, Charset::Latin1), {cstring(kText, Charset::Latin1), integer()}))

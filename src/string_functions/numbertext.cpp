@@ -121,6 +121,6 @@ UDF_EXPORT char* floattostr(const double* x, const char* format) {
 
 #pragma GCC diagnostic pop
 
-UDF_REGISTER(Udflib, UDF_FUNCS(
-    {"inttostr", ret_cstring(static_cast<int>(kIntBuffer) - 1), {integer(), cstring(kShort)}, "42, '%05d'"},
-    {"floattostr", ret_cstring(static_cast<int>(kFloatBuffer) - 1), {dbl(), cstring(kShort)}, "3.14159, '%.2f'"}))
+UDF_REGISTER(
+    UDF_FUNCTION(inttostr, ret_cstring(static_cast<int>(kIntBuffer) - 1), {integer(), cstring(kShort)}).smoke({"42", "'%05d'"}),
+    UDF_FUNCTION(floattostr, ret_cstring(static_cast<int>(kFloatBuffer) - 1), {dbl(), cstring(kShort)}).smoke({"3.14159", "'%.2f'"}))

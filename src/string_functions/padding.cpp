@@ -231,18 +231,17 @@ constexpr int kMaxResult = static_cast<int>(udf::kMaxCString);
 constexpr udf::reg::Arg kFill = udf::reg::cstring(udf::reg::kShort);
 }
 
-UDF_REGISTER(Udflib, UDF_FUNCS(
-    {"padright", ret_cstring(kMaxResult), {cstring(), kFill, integer()}},
-    {"r_padright", ret_cstring(kMaxResult), {cstring(), integer(), kFill}},
-    {"padleft", ret_cstring(kMaxResult), {cstring(), kFill, integer()}},
-    {"r_padleft", ret_cstring(kMaxResult), {cstring(), integer(), kFill}},
-    {"padcenter", ret_cstring(kMaxResult), {cstring(), kFill, integer()}},
-    {"ltrim", ret_cstring(), {cstring()}},
-    {"rtrim", ret_cstring(), {cstring()}},
-    {"lrtrim", ret_cstring(), {cstring()}},
-    {"repeattrim", ret_cstring(), {cstring(), cstring()}, nullptr, /*null_is_value=*/true},
-    {"stripstring", ret_cstring(), {cstring(), cstring()}},
-    {"stripstringhold", ret_cstring(), {cstring(), cstring()}},
-    {"digits", ret_cstring(), {cstring()}},
-    {"strrm", ret_cstring(), {cstring(), integer()}}),
-  "findchar")
+UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("findchar"),
+    UDF_FUNCTION(padright, ret_cstring(kMaxResult), {cstring(), kFill, integer()}),
+    UDF_FUNCTION(r_padright, ret_cstring(kMaxResult), {cstring(), integer(), kFill}),
+    UDF_FUNCTION(padleft, ret_cstring(kMaxResult), {cstring(), kFill, integer()}),
+    UDF_FUNCTION(r_padleft, ret_cstring(kMaxResult), {cstring(), integer(), kFill}),
+    UDF_FUNCTION(padcenter, ret_cstring(kMaxResult), {cstring(), kFill, integer()}),
+    UDF_FUNCTION(ltrim, ret_cstring(), {cstring()}),
+    UDF_FUNCTION(rtrim, ret_cstring(), {cstring()}),
+    UDF_FUNCTION(lrtrim, ret_cstring(), {cstring()}),
+    UDF_FUNCTION(repeattrim, ret_cstring(), {cstring(), cstring()}).null_is_value(),
+    UDF_FUNCTION(stripstring, ret_cstring(), {cstring(), cstring()}),
+    UDF_FUNCTION(stripstringhold, ret_cstring(), {cstring(), cstring()}),
+    UDF_FUNCTION(digits, ret_cstring(), {cstring()}),
+    UDF_FUNCTION(strrm, ret_cstring(), {cstring(), integer()}))

@@ -227,9 +227,9 @@ UDF_EXPORT char* telefonnr(const char* s, const ISC_LONG* n) {
     return r;
 }
 
-UDF_REGISTER(Udflib, UDF_FUNCS(
-    {"soundex", ret_cstring(5, Charset::Latin1), {cstring(kText, Charset::Latin1)}},
-    {"gsoundex", ret_cstring(kText, Charset::Latin1), {cstring(kText, Charset::Latin1)}},
-    {"keyup", ret_cstring(udf::kMaxCString, Charset::Latin1), {cstring(kText, Charset::Latin1), integer()}},
-    {"collatebr", ret_cstring(kText, Charset::Latin1), {cstring(kText, Charset::Latin1)}},
-    {"telefonnr", ret_cstring(udf::kMaxCString, Charset::Latin1), {cstring(kText, Charset::Latin1), integer()}}))
+UDF_REGISTER(
+    UDF_FUNCTION(soundex, ret_cstring(5, Charset::Latin1), {cstring(kText, Charset::Latin1)}),
+    UDF_FUNCTION(gsoundex, ret_cstring(kText, Charset::Latin1), {cstring(kText, Charset::Latin1)}),
+    UDF_FUNCTION(keyup, ret_cstring(udf::kMaxCString, Charset::Latin1), {cstring(kText, Charset::Latin1), integer()}),
+    UDF_FUNCTION(collatebr, ret_cstring(kText, Charset::Latin1), {cstring(kText, Charset::Latin1)}),
+    UDF_FUNCTION(telefonnr, ret_cstring(udf::kMaxCString, Charset::Latin1), {cstring(kText, Charset::Latin1), integer()}))

@@ -274,15 +274,13 @@ UDF_EXPORT char* excelstring(const char* s) {
     return intern_excelstring(s, 1);
 }
 
-UDF_REGISTER(Udflib, UDF_FUNCS(
-    {"r_strcmp", ret(Type::Integer), {cstring(), cstring()}},
-    {"equalstring", ret(Type::Integer), {cstring(), cstring()}},
-    {"stringcount", ret(Type::Integer), {cstring(), cstring()}},
-    {"r_stringcount", ret(Type::Integer), {cstring(), cstring()}},
-    {"replacestring", ret_cstring(udf::kMaxCString), {cstring(), cstring(), cstring(), integer(), integer()},
-     "'Hello hello', 'HELLO', 'bye', 1, 1"},
-    {"replace", ret_cstring(udf::kMaxCString), {cstring(), cstring(), cstring()}, "'a-b-c', '-', '--'"},
-    {"convertsymbols", ret_cstring(), {cstring(), cstring(kShort), cstring(kShort)}, "'abba', 'ab', 'ba'"},
-    {"strstuff", ret_cstring(udf::kMaxCString), {cstring(), integer(), integer(), cstring()}},
-    {"excelstring", ret_cstring(static_cast<int>(udf::str::kExcelMaxContent) + 2), {cstring()}}),
-  "intern_replacestring", "intern_excelstring")
+UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_replacestring", "intern_excelstring"),
+    UDF_FUNCTION(r_strcmp, ret(Type::Integer), {cstring(), cstring()}),
+    UDF_FUNCTION(equalstring, ret(Type::Integer), {cstring(), cstring()}),
+    UDF_FUNCTION(stringcount, ret(Type::Integer), {cstring(), cstring()}),
+    UDF_FUNCTION(r_stringcount, ret(Type::Integer), {cstring(), cstring()}),
+    UDF_FUNCTION(replacestring, ret_cstring(udf::kMaxCString), {cstring(), cstring(), cstring(), integer(), integer()}).smoke({"'Hello hello'", "'HELLO'", "'bye'", "1", "1"}),
+    UDF_FUNCTION(replace, ret_cstring(udf::kMaxCString), {cstring(), cstring(), cstring()}).smoke({"'a-b-c'", "'-'", "'--'"}),
+    UDF_FUNCTION(convertsymbols, ret_cstring(), {cstring(), cstring(kShort), cstring(kShort)}).smoke({"'abba'", "'ab'", "'ba'"}),
+    UDF_FUNCTION(strstuff, ret_cstring(udf::kMaxCString), {cstring(), integer(), integer(), cstring()}),
+    UDF_FUNCTION(excelstring, ret_cstring(static_cast<int>(udf::str::kExcelMaxContent) + 2), {cstring()}))

@@ -108,4 +108,4 @@ const unsigned char latin_win1251[256] = {
 
 }  // namespace udf::str
 
-UDF_REGISTER_INTERNALS(Udflib, "StringUpTab")
+UDF_REGISTER_INTERNALS("StringUpTab")

@@ -227,14 +227,14 @@ UDF_EXPORT char* domainfromemail(const char* address) {
     return r;
 }
 
-UDF_REGISTER(Udflib, UDF_FUNCS(
-    {"wordcount", ret(Type::Integer), {cstring()}},
-    {"r_wordcount", ret(Type::Integer), {cstring(), cstring(kShort), integer()}, "'a,,b', ',', 1"},
-    {"wordnum", ret_cstring(), {cstring(), integer(), cstring(kShort), integer()}, "'a b', 2, ' ', 0"},
-    {"findnthword", ret_cstring(), {cstring(), integer()}},
-    {"findword", ret_cstring(), {cstring(), integer()}},
-    {"findwordindex", ret(Type::Integer), {cstring(), integer()}},
-    {"findwordindexnull", ret(Type::Integer), {cstring(), integer()}},
-    {"linewrap", ret_cstring(), {cstring(), integer(), integer()}, "'The quick brown fox', 0, 10"},
-    {"stringlistitem", ret_cstring(), {cstring(), cstring(kShort)}, "'\"a=1\",\"b=22\"', 'b'"},
-    {"domainfromemail", ret_cstring(), {cstring()}, "'info@example.com  '"}))
+UDF_REGISTER(
+    UDF_FUNCTION(wordcount, ret(Type::Integer), {cstring()}),
+    UDF_FUNCTION(r_wordcount, ret(Type::Integer), {cstring(), cstring(kShort), integer()}).smoke({"'a,,b'", "','", "1"}),
+    UDF_FUNCTION(wordnum, ret_cstring(), {cstring(), integer(), cstring(kShort), integer()}).smoke({"'a b'", "2", "' '", "0"}),
+    UDF_FUNCTION(findnthword, ret_cstring(), {cstring(), integer()}),
+    UDF_FUNCTION(findword, ret_cstring(), {cstring(), integer()}),
+    UDF_FUNCTION(findwordindex, ret(Type::Integer), {cstring(), integer()}),
+    UDF_FUNCTION(findwordindexnull, ret(Type::Integer), {cstring(), integer()}),
+    UDF_FUNCTION(linewrap, ret_cstring(), {cstring(), integer(), integer()}).smoke({"'The quick brown fox'", "0", "10"}),
+    UDF_FUNCTION(stringlistitem, ret_cstring(), {cstring(), cstring(kShort)}).smoke({"'\"a=1\",\"b=22\"'", "'b'"}),
+    UDF_FUNCTION(domainfromemail, ret_cstring(), {cstring()}).smoke({"'info@example.com  '"}))

@@ -16,7 +16,6 @@
 namespace {
 
 using namespace udf;
-using decl::sample;  // the smoke test's values
 
 std::string null_of(const reg::Arg& a) {
     switch (a.type) {
@@ -31,27 +30,6 @@ std::string null_of(const reg::Arg& a) {
     }
 }
 
-// Splits a smoke argument list at its top-level commas.
-std::vector<std::string> split_args(const std::string& s) {
-    std::vector<std::string> out;
-    std::string cur;
-    int depth = 0;
-    bool quoted = false;
-    for (char c : s) {
-        if (c == '\'') quoted = !quoted;
-        if (!quoted && c == '(') ++depth;
-        if (!quoted && c == ')') --depth;
-        if (!quoted && depth == 0 && c == ',') {
-            out.push_back(cur);
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    if (!cur.empty()) out.push_back(cur);
-    return out;
-}
-
 struct EngineNulls : fbtest::EngineTest {};
 
 TEST_F(EngineNulls, AnyNullArgumentGivesANullResult) {
@@ -60,15 +38,10 @@ TEST_F(EngineNulls, AnyNullArgumentGivesANullResult) {
     for (auto m : {reg::Module::Udflib, reg::Module::Fileudf}) {
         for (const auto& e : decl::functions(m)) {
             const reg::Function& f = *e.function;
-            if (f.null_is_value || f.result.form == reg::Form::ByValue || f.result.form == reg::Form::Parameter)
+            if (f.nulls_as_values || f.result.form == reg::Form::ByValue || f.result.form == reg::Form::Parameter)
                 continue;
             const std::size_t n = reg::arg_count(f);
-            std::vector<std::string> samples;
-            if (f.smoke) samples = split_args(f.smoke);
-            if (samples.size() != n) {
-                samples.clear();
-                for (std::size_t i = 0; i < n; ++i) samples.push_back(sample(f.args[i]));
-            }
+            const std::vector<std::string> samples = decl::smoke_values(f);
             // One column per argument that can be NULL, with NULL in that place.
             std::vector<std::string> columns;
             for (std::size_t i = 0; i < n; ++i) {
