@@ -67,7 +67,7 @@ std::string temp_path(const char* name) {
 void BM_intern_blobaspchar(benchmark::State& st) {
     for (auto _ : st) {
         MemBlob in(65535);
-        char* s = intern_blobaspchar(&in.rec, 0);
+        char* s = intern_blobaspchar(&in.rec, udf::kWorkingMemory);
         benchmark::DoNotOptimize(s);
         std::free(s);
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "checksum_functions/encryptmd5.h"
-#include "md5/md5.h"
+#include "checksum_functions/md5.h"
 
 namespace {
 

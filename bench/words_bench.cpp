@@ -31,7 +31,7 @@ void BM_replacestring(benchmark::State& state) {
     const ISC_LONG all = 1, nocase = Nocase;
     const char* find = Nocase ? "FOX" : "fox";
     for (auto _ : state) {
-        char* r = intern_replacestring(s.c_str(), find, "wolf", &all, &nocase, 0);
+        char* r = intern_replacestring(s.c_str(), find, "wolf", &all, &nocase, udf::kWorkingMemory);
         benchmark::DoNotOptimize(r);
         std::free(r);
     }

@@ -1,8 +1,8 @@
 # Engine-level tests: the libraries proven through a real Firebird 3 engine.
 #
 #   ${FBROOT}            private Firebird root (embedded engine, no server)
-#   sqltest              the SQL test runner (tools/sqltest.cpp)
-#   tests/sql/*.test     one ctest test sql.<name> each
+#   sqltest              the SQL test runner (tests/runner/sqltest.cpp)
+#   tests/sql/<family>/<topic>.test   one ctest test sql.<family>.<topic> each
 #   tests/engine/*.cpp   one gtest binary each, linked with the fbdb wrapper
 #   server               all SQL tests over TCP against /usr/sbin/firebird
 
@@ -40,7 +40,7 @@ TempDirectories = ${FBROOT}/tmp
 set(FB_TEST_ENV "FIREBIRD=${FBROOT}" "FIREBIRD_LOCK=${FBROOT}/lock" "TMPDIR=${FBROOT}/tmp" "TZ=UTC" "LC_ALL=C")
 
 # ---- the test-only UDF module ----
-add_library(udftest MODULE ${CMAKE_CURRENT_SOURCE_DIR}/support/udftest.cpp)
+add_library(udftest MODULE ${CMAKE_CURRENT_SOURCE_DIR}/engine/modules/udftest.cpp)
 target_include_directories(udftest PRIVATE ${FIREBIRD_INCLUDE_DIR})
 target_link_libraries(udftest PRIVATE ${IB_UTIL_LIBRARY})
 set_target_properties(udftest PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${UDF_DIR})
@@ -57,7 +57,7 @@ target_compile_definitions(fbdb PRIVATE
 add_custom_target(engine_modules DEPENDS udflib fileudf udftest)
 
 # ---- the runner ----
-add_executable(sqltest ${CMAKE_SOURCE_DIR}/tools/sqltest.cpp)
+add_executable(sqltest ${CMAKE_CURRENT_SOURCE_DIR}/runner/sqltest.cpp)
 target_link_libraries(sqltest PRIVATE fbdb)
 set_target_properties(sqltest PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_dependencies(sqltest engine_modules)
@@ -68,10 +68,13 @@ function(udf_sql_test name file)
   set_tests_properties(sql.${name} PROPERTIES ENVIRONMENT "${FB_TEST_ENV}" LABELS sql TIMEOUT 600)
 endfunction()
 
-file(GLOB SQL_TEST_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/sql/*.test)
+# tests/sql/<family>/<topic>.test is the ctest test sql.<family>.<topic>.
+file(GLOB_RECURSE SQL_TEST_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/sql/*.test)
 foreach(f ${SQL_TEST_FILES})
   get_filename_component(n ${f} NAME_WE)
-  udf_sql_test(${n} ${f})
+  get_filename_component(d ${f} DIRECTORY)
+  get_filename_component(family ${d} NAME)
+  udf_sql_test(${family}.${n} ${f})
 endforeach()
 
 # Every declared function called once through the engine, generated from the registry.
@@ -81,7 +84,7 @@ foreach(m udflib fileudf)
     DEPENDS gen_decls
     COMMENT "Writing the smoke test of ${m}")
   list(APPEND _smoke_files ${CMAKE_BINARY_DIR}/smoke_${m}.test)
-  udf_sql_test(smoke_${m} ${CMAKE_BINARY_DIR}/smoke_${m}.test)
+  udf_sql_test(smoke.${m} ${CMAKE_BINARY_DIR}/smoke_${m}.test)
 endforeach()
 add_custom_target(smoke_tests ALL DEPENDS ${_smoke_files})
 

@@ -55,8 +55,12 @@ inline T* result_new() {
     return static_cast<T*>(result_alloc(sizeof(T)));
 }
 
-// Allocation for the intern_ routines: nonzero flag = result buffer for the
-// server, zero = working memory the calling routine releases with free().
+// The allocation flag of the intern_ routines (their int argument): where the
+// text they return is allocated.
+inline constexpr int kServerResult = 1;   // a result buffer for the server (ib_util_malloc)
+inline constexpr int kWorkingMemory = 0;  // working memory the caller releases with free()
+
+// Allocation for the intern_ routines: any nonzero flag is kServerResult.
 inline void* flag_alloc(int for_server, std::size_t n) {
     if (for_server) return result_alloc(n);
     if (n == 0) return nullptr;

@@ -120,7 +120,7 @@ UDF_EXPORT ISC_LONG* blobsize(BLOBCALLBACK b) { return record_field(b, b->blob_t
 
 UDF_EXPORT char* blobaspchar(BLOBCALLBACK b) {
     if (!b->blob_handle) return nullptr;
-    char* s = intern_blobaspchar(b, 1);
+    char* s = intern_blobaspchar(b, udf::kServerResult);
     if (s) udf::cut_overlong_result(s);
     return s;
 }

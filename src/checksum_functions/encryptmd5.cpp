@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "md5/md5.h"
+#include "checksum_functions/md5.h"
 #include "udf/frame.h"
 #include "udf/registry.h"
 

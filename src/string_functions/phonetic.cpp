@@ -157,7 +157,7 @@ UDF_EXPORT char* soundex(const char* s) {
 UDF_EXPORT char* gsoundex(const char* s) {
     if (udf::any_null(s)) return nullptr;
     // The key is built in place in upper's result buffer: it never grows.
-    char* k = intern_upper(s, 1);
+    char* k = intern_upper(s, udf::kServerResult);
     if (!k) return nullptr;
     std::size_t m = keep_only(k, std::strlen(k), kValid2);
     for (std::size_t i = 0; i + 1 < m; ++i) {

@@ -43,8 +43,8 @@ struct Search {
             needle = f;
             return true;
         }
-        owned_hay = intern_upper(s, 0);
-        owned_needle = intern_upper(f, 0);
+        owned_hay = intern_upper(s, udf::kWorkingMemory);
+        owned_needle = intern_upper(f, udf::kWorkingMemory);
         hay = owned_hay;
         needle = owned_needle;
         return owned_hay && owned_needle;
@@ -271,7 +271,7 @@ UDF_EXPORT char* intern_excelstring(const char* s, int flag) {
 
 UDF_EXPORT char* excelstring(const char* s) {
     if (udf::any_null(s)) return nullptr;
-    return intern_excelstring(s, 1);
+    return intern_excelstring(s, udf::kServerResult);
 }
 
 UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_replacestring", "intern_excelstring"),

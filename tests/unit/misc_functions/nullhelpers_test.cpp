@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "const_functions/constants.h"
-#include "const_functions/version.h"
-#include "diverse_functions/nullhelpers.h"
+#include "misc_functions/constants.h"
+#include "misc_functions/version.h"
+#include "misc_functions/nullhelpers.h"
 #include "support/results.h"
 #include "udf/frame.h"
 

@@ -169,12 +169,12 @@ TEST(CaseFunctions, SuccessorAndPredecessorWrapModulo256) {
 
 TEST(CaseFunctions, InternalFormAllocatesWithMalloc) {
     // flag 0 is working memory: free() is the documented way to release it.
-    char* w = intern_upper("\xE9lan", 0);
+    char* w = intern_upper("\xE9lan", udf::kWorkingMemory);
     ASSERT_NE(w, nullptr);
     EXPECT_STREQ(w, "\xC9LAN");
     std::free(w);
-    EXPECT_EQ(take(intern_upper("abc", 1)), "ABC");
-    EXPECT_EQ(intern_upper(nullptr, 0), nullptr);
+    EXPECT_EQ(take(intern_upper("abc", udf::kServerResult)), "ABC");
+    EXPECT_EQ(intern_upper(nullptr, udf::kWorkingMemory), nullptr);
 }
 
 TEST(CaseFunctions, NullGivesNull) {

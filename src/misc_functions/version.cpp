@@ -1,5 +1,5 @@
 // version(): the library's version text.
-#include "const_functions/version.h"
+#include "misc_functions/version.h"
 
 #include <cstring>
 

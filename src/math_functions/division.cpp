@@ -8,7 +8,7 @@
 // A quotient that overflows to an infinity, or is not a number, is refused by
 // the server ("Floating point overflow in result from UDF"): the statement
 // fails.
-#include "math_functions/byvalue.h"
+#include "math_functions/division.h"
 
 #include "udf/frame.h"
 #include "udf/registry.h"

@@ -2,13 +2,13 @@
 # Installs the dependencies, builds both libraries, creates an embedded demo
 # database with every function declared, and runs a showcase query (or the
 # SQL given on the command line) through the embedded Firebird engine.
-#   bash tools/demo.sh                       the showcase query
-#   bash tools/demo.sh "SELECT mid('abcdef', 2, 3) FROM RDB\$DATABASE"
+#   bash scripts/demo.sh                       the showcase query
+#   bash scripts/demo.sh "SELECT mid('abcdef', 2, 3) FROM RDB\$DATABASE"
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-bash tools/install-deps.sh
+bash scripts/install-deps.sh
 cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=Release -DUDFLIB_BENCH=OFF >/dev/null
 cmake --build build-demo -j"$(nproc)" --target udflib fileudf gen_decls >/dev/null
 
@@ -26,7 +26,7 @@ SQL
 if [ $# -gt 0 ]; then
   query="$*"
 else
-  query=$(cat tools/showcase.sql)
+  query=$(cat scripts/showcase.sql)
 fi
 case "$query" in *\;) ;; *) query="$query;" ;; esac
 printf 'SET LIST ON;\n%s\n' "$query" | isql-fb -q -ch UTF8 "$db"

@@ -8,7 +8,7 @@
 //
 // Texts are passed through as bytes (character set NONE): a copy of a text in
 // any character set comes back unchanged, and aif compares texts bytewise.
-#include "diverse_functions/nullhelpers.h"
+#include "misc_functions/nullhelpers.h"
 
 #include <cfloat>
 #include <cmath>

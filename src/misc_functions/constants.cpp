@@ -1,5 +1,5 @@
 // Mathematical and physical constants, returned by value (never NULL).
-#include "const_functions/constants.h"
+#include "misc_functions/constants.h"
 
 #include "udf/frame.h"
 #include "udf/registry.h"

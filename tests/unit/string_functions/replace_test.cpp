@@ -81,12 +81,12 @@ TEST(Replacestring, Cases) {
         EXPECT_EQ(take(replacestring(c.s, c.find, c.repl, &c.all, &c.nocase)), c.want)
             << c.s << " / " << c.find << " / " << c.repl << " all=" << c.all << " nocase=" << c.nocase;
         // The working-memory form gives the same text.
-        EXPECT_EQ(take(intern_replacestring(c.s, c.find, c.repl, &c.all, &c.nocase, 0)), c.want);
+        EXPECT_EQ(take(intern_replacestring(c.s, c.find, c.repl, &c.all, &c.nocase, udf::kWorkingMemory)), c.want);
     }
     const ISC_LONG one = 1;
     EXPECT_EQ(replacestring(nullptr, "a", "b", &one, &one), nullptr);
     EXPECT_EQ(replacestring("a", "a", "b", &one, nullptr), nullptr);
-    EXPECT_EQ(intern_replacestring("a", nullptr, "b", &one, &one, 0), nullptr);
+    EXPECT_EQ(intern_replacestring("a", nullptr, "b", &one, &one, udf::kWorkingMemory), nullptr);
 }
 
 TEST(Replace, EveryOccurrenceCaseSensitive) {
@@ -224,10 +224,10 @@ TEST(Replace, NearMissesForEveryPatternLength) {
         // routine gives the whole text.
         EXPECT_EQ(take(replace(s.c_str(), find.c_str(), "<>")), want.substr(0, 32768)) << len;
         const ISC_LONG exact = 0;
-        EXPECT_EQ(take(intern_replacestring(s.c_str(), find.c_str(), "<>", &all, &exact, 0)), want) << len;
+        EXPECT_EQ(take(intern_replacestring(s.c_str(), find.c_str(), "<>", &all, &exact, udf::kWorkingMemory)), want) << len;
         EXPECT_EQ(take(stringcount(s.c_str(), find.c_str())), static_cast<ISC_LONG>(count)) << len;
         std::string upper_find = std::string(len - 1, 'A') + "B";
-        EXPECT_EQ(take(intern_replacestring(s.c_str(), upper_find.c_str(), "<>", &all, &fold, 0)), want) << len;
+        EXPECT_EQ(take(intern_replacestring(s.c_str(), upper_find.c_str(), "<>", &all, &fold, udf::kWorkingMemory)), want) << len;
         // Only the last len bytes match when the text is the pattern's tail.
         EXPECT_EQ(take(replace(find.c_str() + 1, find.c_str(), "<>")), find.substr(1)) << len;
     }
@@ -291,10 +291,10 @@ TEST(Excelstring, QuotedField) {
     };
     for (auto& c : cases) {
         EXPECT_EQ(take(excelstring(c.s)), c.want) << c.s;
-        EXPECT_EQ(take(intern_excelstring(c.s, 0)), c.want) << c.s;
+        EXPECT_EQ(take(intern_excelstring(c.s, udf::kWorkingMemory)), c.want) << c.s;
     }
     EXPECT_EQ(excelstring(nullptr), nullptr);
-    EXPECT_EQ(intern_excelstring(nullptr, 0), nullptr);
+    EXPECT_EQ(intern_excelstring(nullptr, udf::kWorkingMemory), nullptr);
 }
 
 // Content is cut at 31,997 bytes; a doubled mark is never split in two.

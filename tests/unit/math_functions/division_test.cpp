@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "math_functions/byvalue.h"
+#include "math_functions/division.h"
 
 namespace {
 
