@@ -85,6 +85,13 @@ foreach(m udflib fileudf)
     COMMENT "Writing the smoke test of ${m}")
   list(APPEND _smoke_files ${CMAKE_BINARY_DIR}/smoke_${m}.test)
   udf_sql_test(smoke.${m} ${CMAKE_BINARY_DIR}/smoke_${m}.test)
+  # The examples of the registry entries (the reference manual's) run likewise.
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/examples_${m}.test
+    COMMAND gen_decls examples ${m} ${CMAKE_BINARY_DIR}/examples_${m}.test
+    DEPENDS gen_decls
+    COMMENT "Writing the examples test of ${m}")
+  list(APPEND _smoke_files ${CMAKE_BINARY_DIR}/examples_${m}.test)
+  udf_sql_test(examples.${m} ${CMAKE_BINARY_DIR}/examples_${m}.test)
 endforeach()
 add_custom_target(smoke_tests ALL DEPENDS ${_smoke_files})
 

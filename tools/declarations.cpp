@@ -215,6 +215,19 @@ std::string script(reg::Module m) {
     return o.str();
 }
 
+std::string examples_test(reg::Module m) {
+    std::ostringstream o;
+    o << "# The manual's examples of the " << module_name(m) << " functions, generated from the registry.\n";
+    for (auto& e : functions(m)) {
+        for (const auto& x : e.function->examples) {
+            if (!x.call) break;
+            o << "\n# " << sql_name(e.function->name) << "\nquery\nSELECT " << x.call << " FROM RDB$DATABASE\n----\n"
+              << x.result << "\n";
+        }
+    }
+    return o.str();
+}
+
 std::string smoke_test(reg::Module m) {
     std::ostringstream o;
     o << "# Every declared " << module_name(m) << " function answers one call through the engine.\n";

@@ -28,6 +28,9 @@ std::vector<std::string> smoke_values(const reg::Function& f);
 // A test file for the SQL runner that calls every declared function once.
 std::string smoke_test(reg::Module m);
 
+// A test file for the SQL runner that runs every example of the registry.
+std::string examples_test(reg::Module m);
+
 // Every registered function in file order.
 struct Entry {
     const reg::Table* table;

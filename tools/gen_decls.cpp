@@ -2,6 +2,7 @@
 //   gen_decls write <sqldir>      regenerate the committed scripts
 //   gen_decls check <sqldir>      fail when the committed scripts differ
 //   gen_decls smoke <module> <file>   write the smoke test for the SQL runner
+//   gen_decls examples <module> <file>   write the test of the manual's examples
 //   gen_decls renamed             list the functions declared under another name
 #include <cstring>
 #include <fstream>
@@ -45,13 +46,14 @@ int main(int argc, char** argv) {
         }
         return bad ? 1 : 0;
     }
-    if (argc == 4 && !std::strcmp(argv[1], "smoke")) {
+    if (argc == 4 && (!std::strcmp(argv[1], "smoke") || !std::strcmp(argv[1], "examples"))) {
         const auto m = decl::module_named(argv[2]);
         if (!m) {
             std::cerr << "unknown library: " << argv[2] << " (udflib or fileudf)\n";
             return 2;
         }
-        return write_file(argv[3], decl::smoke_test(*m)) ? 0 : 1;
+        const bool smoke = !std::strcmp(argv[1], "smoke");
+        return write_file(argv[3], smoke ? decl::smoke_test(*m) : decl::examples_test(*m)) ? 0 : 1;
     }
     if (argc == 2 && !std::strcmp(argv[1], "renamed")) {
         for (auto m : modules)
@@ -60,6 +62,6 @@ int main(int argc, char** argv) {
                     std::cout << e.function->name << " -> " << decl::sql_name(e.function->name) << "\n";
         return 0;
     }
-    std::cerr << "usage: gen_decls write|check <sqldir> | smoke <module> <file> | renamed\n";
+    std::cerr << "usage: gen_decls write|check <sqldir> | smoke|examples <module> <file> | renamed\n";
     return 2;
 }

@@ -9,7 +9,9 @@
 //   UDF_REGISTER(
 //       UDF_FUNCTION(mid, ret_cstring(), {cstring(), integer(), integer()}),
 //       UDF_FUNCTION(character, ret_cstring(1), {integer()}).smoke({"65"}),
-//       UDF_FUNCTION(dnvl, ret(Type::Double), {dbl(), dbl()}).null_is_value())
+//       UDF_FUNCTION(dnvl, ret(Type::Double), {dbl(), dbl()}).null_is_value()
+//           .doc("The first value, or the second when the first is NULL.")
+//           .example("dnvl(NULL, 2.5)", "2.5"))
 //
 // The library an entry belongs to is the one its source file is compiled
 // into (UDF_MODULE, set by CMakeLists.txt per library).
@@ -62,6 +64,15 @@ struct Result {
 };
 
 inline constexpr int kMaxArgs = 12;
+inline constexpr int kMaxExamples = 4;
+
+// An example call for the reference manual, run as a test: an SQL expression
+// (with the declared name) and the answer as the SQL test runner prints it
+// ("NULL", "(empty)", numbers and texts as fetched by a UTF8 connection).
+struct Example {
+    const char* call = nullptr;
+    const char* result = nullptr;
+};
 
 struct Function {
     const char* name = nullptr;  // entry point; also the SQL name unless the engine forbids it
@@ -72,6 +83,9 @@ struct Function {
     const char* smoke_args[kMaxArgs] = {};
     // Reads SQL NULL as a value (documented; the default is "any NULL gives NULL").
     bool nulls_as_values = false;
+    // One or two sentences for the reference manual, and example calls.
+    const char* description = nullptr;
+    Example examples[kMaxExamples] = {};
 
     constexpr Function smoke(std::initializer_list<const char*> values) const;
     constexpr Function null_is_value() const {
@@ -79,6 +93,12 @@ struct Function {
         f.nulls_as_values = true;
         return f;
     }
+    constexpr Function doc(const char* text) const {
+        Function f = *this;
+        f.description = text;
+        return f;
+    }
+    constexpr Function example(const char* call, const char* result) const;
 };
 
 struct Table {
@@ -135,6 +155,7 @@ void registry_argument_type_differs_from_the_C_parameter();
 void registry_result_differs_from_the_C_return_type();
 void registry_entry_has_too_many_arguments();
 void registry_smoke_values_differ_from_the_argument_count();
+void registry_entry_has_too_many_examples();
 
 namespace sig {
 
@@ -233,6 +254,15 @@ constexpr Function Function::smoke(std::initializer_list<const char*> values) co
     return f;
 }
 
+constexpr Function Function::example(const char* call, const char* result) const {
+    Function f = *this;
+    int i = 0;
+    while (i < kMaxExamples && f.examples[i].call) ++i;
+    if (i == kMaxExamples) registry_entry_has_too_many_examples();
+    f.examples[i] = {call, result};
+    return f;
+}
+
 // All tables linked into the running program (tools and tests). The section
 // holds one pointer per table: pointers keep their natural alignment, where
 // the tables themselves could be padded apart by the compiler.
@@ -244,7 +274,11 @@ const Table* const* tables_end();
 #define UDF_REG_CAT2(a, b) a##b
 #define UDF_REG_CAT(a, b) UDF_REG_CAT2(a, b)
 
-// UDF_FUNCTION(identifier, result, {arguments...}) [.smoke({...})] [.null_is_value()]
+// UDF_FUNCTION(identifier, result, {arguments...})
+//     [.smoke({"sql value", ...})]   values for the generated smoke call
+//     [.null_is_value()]             reads SQL NULL as a value
+//     [.doc("...")]                  the manual's description
+//     [.example("f(1)", "2")]        a manual example, run as a test
 #define UDF_FUNCTION(NAME, ...) ::udf::reg::entry<decltype(NAME)>(#NAME, __VA_ARGS__)
 
 #define UDF_REG_ENTRY                                                                               \

@@ -14,4 +14,6 @@ UDF_EXPORT char* fileversion() {
 }
 
 UDF_REGISTER(
-    UDF_FUNCTION(fileversion, ret_cstring(kShort, Charset::None), {}))
+    UDF_FUNCTION(fileversion, ret_cstring(kShort, Charset::None), {})
+        .doc("The version text of the file library.")
+        .example("fileversion()", "velko 20090925"))

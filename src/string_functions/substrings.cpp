@@ -157,7 +157,9 @@ UDF_EXPORT char* character(const ISC_LONG* n) {
 UDF_EXPORT char* r_c(char* a) { return a; }
 
 UDF_REGISTER(
-    UDF_FUNCTION(mid, ret_cstring(), {cstring(), integer(), integer()}),
+    UDF_FUNCTION(mid, ret_cstring(), {cstring(), integer(), integer()})
+        .doc("The count bytes of the text from the 0-based start; starts and counts beyond the text are clamped.")
+        .example("mid('abcdef', 2, 3)", "cde"),
     UDF_FUNCTION(strcopy, ret_cstring(), {cstring(), integer(), integer()}),
     UDF_FUNCTION(mid1, ret_cstring(), {cstring(), integer(), integer()}),
     UDF_FUNCTION(left, ret_cstring(), {cstring(), integer()}),
