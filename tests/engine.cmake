@@ -46,7 +46,8 @@ target_link_libraries(udftest PRIVATE ${IB_UTIL_LIBRARY})
 set_target_properties(udftest PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${UDF_DIR})
 
 # ---- the client wrapper ----
-add_library(fbdb STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/fbdb.cpp)
+add_library(fbdb STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/fbdb.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/fbdb_print.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/sql_script.cpp)
 target_include_directories(fbdb PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support ${FIREBIRD_INCLUDE_DIR})
 target_link_libraries(fbdb PUBLIC ${FBCLIENT_LIBRARY} Threads::Threads)
 target_compile_definitions(fbdb PRIVATE

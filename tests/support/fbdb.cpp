@@ -1,5 +1,8 @@
 #include "fbdb.h"
 
+#include "fbdb_values.h"
+#include "sql_script.h"
+
 #include <ibase.h>
 
 #include <cctype>
@@ -77,27 +80,6 @@ std::string first_chars(const std::string& s, std::size_t n) {
     return s.substr(0, i);
 }
 
-std::string scaled(std::int64_t v, int scale) {
-    if (scale >= 0) {
-        std::string s = std::to_string(v);
-        if (scale > 0 && v != 0) s.append(static_cast<std::size_t>(scale), '0');
-        return s;
-    }
-    const bool neg = v < 0;
-    std::uint64_t u = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    std::string digits = std::to_string(u);
-    const std::size_t frac = static_cast<std::size_t>(-scale);
-    if (digits.size() <= frac) digits.insert(0, frac + 1 - digits.size(), '0');
-    digits.insert(digits.size() - frac, 1, '.');
-    return neg ? "-" + digits : digits;
-}
-
-template <class F>
-std::string shortest(F v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
 
 // A value of type T from a column buffer (which need not be aligned for T).
 template <class T>
@@ -105,18 +87,6 @@ T load(const char* d) {
     T x;
     std::memcpy(&x, d, sizeof x);
     return x;
-}
-
-std::string date_text(const std::tm& t) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-    return b;
-}
-
-std::string time_text(const std::tm& t, unsigned frac) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%02d:%02d:%02d.%04u", t.tm_hour, t.tm_min, t.tm_sec, frac % 10000u);
-    return b;
 }
 
 struct Sqlda {
@@ -156,79 +126,6 @@ struct Buffers {
 
 }  // namespace
 
-std::string escape(std::string_view s) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(s.size());
-    auto esc = [&](unsigned char c) {
-        out += "\\x";
-        out += hex[c >> 4];
-        out += hex[c & 15];
-    };
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const std::size_t n = s.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        if (c == '\\') {
-            out += "\\\\";
-            ++i;
-            continue;
-        }
-        if (c < 0x20 || c == 0x7F) {
-            esc(c);
-            ++i;
-            continue;
-        }
-        if (c < 0x80) {
-            out += char(c);
-            ++i;
-            continue;
-        }
-        // A well-formed UTF-8 sequence (no overlongs, surrogates or values
-        // above U+10FFFF) is kept; any other byte is escaped on its own.
-        std::size_t len = 0;
-        unsigned lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) len = 2;
-        else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            if (c == 0xE0) lo = 0xA0;
-            if (c == 0xED) hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            if (c == 0xF0) lo = 0x90;
-            if (c == 0xF4) hi = 0x8F;
-        }
-        bool ok = len > 0 && i + len <= n;
-        for (std::size_t k = 1; ok && k < len; ++k) {
-            const unsigned b = p[i + k];
-            if (k == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) ok = false;
-        }
-        if (ok) {
-            out.append(s.substr(i, len));
-            i += len;
-        } else {
-            esc(c);
-            ++i;
-        }
-    }
-    return out;
-}
-
-std::string format_cell(const Cell& c) {
-    if (c.null) return "NULL";
-    if (c.text.empty()) return "(empty)";
-    return escape(c.text);
-}
-
-std::string format_row(const Row& r) {
-    std::string out;
-    for (std::size_t i = 0; i < r.size(); ++i) {
-        if (i) out += '|';
-        out += format_cell(r[i]);
-    }
-    return out;
-}
 
 std::vector<std::string> library_scripts() {
 #if defined(FBDB_UDFLIB_SQL) && defined(FBDB_FILEUDF_SQL)
@@ -359,31 +256,31 @@ struct Connection::Impl {
                 break;
             }
             case SQL_VARYING: c.text.assign(d + 2, load<std::uint16_t>(d)); break;
-            case SQL_SHORT: c.text = scaled(load<std::int16_t>(d), v.sqlscale); break;
-            case SQL_LONG: c.text = scaled(load<std::int32_t>(d), v.sqlscale); break;
-            case SQL_INT64: c.text = scaled(load<std::int64_t>(d), v.sqlscale); break;
-            case SQL_FLOAT: c.text = shortest(load<float>(d)); break;
+            case SQL_SHORT: c.text = values::scaled(load<std::int16_t>(d), v.sqlscale); break;
+            case SQL_LONG: c.text = values::scaled(load<std::int32_t>(d), v.sqlscale); break;
+            case SQL_INT64: c.text = values::scaled(load<std::int64_t>(d), v.sqlscale); break;
+            case SQL_FLOAT: c.text = values::shortest(load<float>(d)); break;
             case SQL_DOUBLE:
-            case SQL_D_FLOAT: c.text = shortest(load<double>(d)); break;
+            case SQL_D_FLOAT: c.text = values::shortest(load<double>(d)); break;
             case SQL_TIMESTAMP: {
                 const auto ts = load<ISC_TIMESTAMP>(d);
                 std::tm t{};
                 isc_decode_timestamp(&ts, &t);
-                c.text = date_text(t) + " " + time_text(t, ts.timestamp_time);
+                c.text = values::date_text(t) + " " + values::time_text(t, ts.timestamp_time);
                 break;
             }
             case SQL_TYPE_DATE: {
                 const auto x = load<ISC_DATE>(d);
                 std::tm t{};
                 isc_decode_sql_date(&x, &t);
-                c.text = date_text(t);
+                c.text = values::date_text(t);
                 break;
             }
             case SQL_TYPE_TIME: {
                 const auto x = load<ISC_TIME>(d);
                 std::tm t{};
                 isc_decode_sql_time(&x, &t);
-                c.text = time_text(t, x);
+                c.text = values::time_text(t, x);
                 break;
             }
             case SQL_BOOLEAN: c.text = d[0] ? "true" : "false"; break;
@@ -559,32 +456,6 @@ std::vector<std::string> Connection::query_text(const std::string& sql, const st
     return out;
 }
 
-namespace {
-
-std::string trim(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
-
-std::string upper_words(const std::string& s) {
-    std::string out;
-    bool space = false;
-    for (char ch : trim(s)) {
-        if (std::isspace(static_cast<unsigned char>(ch))) {
-            space = true;
-            continue;
-        }
-        if (space) out += ' ';
-        space = false;
-        out += char(std::toupper(static_cast<unsigned char>(ch)));
-    }
-    return out;
-}
-
-}  // namespace
-
 void Connection::run_script_file(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw Error("cannot read " + file);
@@ -595,54 +466,23 @@ void Connection::run_script_file(const std::string& file) {
 
 void Connection::run_script(const std::string& text, const std::string& name) {
     Impl& im = *impl_;
-    std::string term = ";";
-    std::string stmt;
-    int stmt_line = 0, line_no = 0;
-    std::istringstream in(text);
-    std::string line;
-    auto finish = [&](std::string sql) {
-        const std::string key = upper_words(sql);
-        if (key.empty()) return;
-        if (key == "COMMIT" || key == "COMMIT WORK") {
-            if (im.script_tr) im.commit(im.script_tr);
-            return;
-        }
-        if (key == "ROLLBACK" || key == "ROLLBACK WORK") {
-            im.rollback(im.script_tr);
-            return;
-        }
-        if (key.rfind("SET TERM ", 0) == 0) {
-            term = trim(trim(sql).substr(9));
-            return;
-        }
-        for (const char* ignored : {"SET SQL DIALECT", "SET NAMES", "SET AUTODDL", "SET ECHO", "SET BAIL", "SET LIST"})
-            if (key.rfind(ignored, 0) == 0) return;
-        if (!im.script_tr) im.start(im.script_tr);
-        try {
-            im.run(im.script_tr, sql, {});
-        } catch (const Error& e) {
-            im.rollback(im.script_tr);
-            throw Error(name + ":" + std::to_string(stmt_line) + ": " + e.what());
-        }
-    };
-    while (std::getline(in, line)) {
-        ++line_no;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string t = trim(line);
-        if (stmt.empty() && (t.empty() || t.rfind("--", 0) == 0)) continue;
-        if (stmt.empty()) stmt_line = line_no;
-        // SET TERM itself ends with the terminator in force before it.
-        if (t.size() >= term.size() && t.compare(t.size() - term.size(), term.size(), term) == 0) {
-            stmt += t.substr(0, t.size() - term.size());
-            std::string sql;
-            sql.swap(stmt);
-            finish(sql);
-        } else {
-            stmt += line;
-            stmt += '\n';
+    for (const auto& st : split_script(text)) {
+        switch (st.kind) {
+            case ScriptStatement::Kind::Commit:
+                if (im.script_tr) im.commit(im.script_tr);
+                break;
+            case ScriptStatement::Kind::Rollback: im.rollback(im.script_tr); break;
+            case ScriptStatement::Kind::Sql:
+                if (!im.script_tr) im.start(im.script_tr);
+                try {
+                    im.run(im.script_tr, st.sql, {});
+                } catch (const Error& e) {
+                    im.rollback(im.script_tr);
+                    throw Error(name + ":" + std::to_string(st.line) + ": " + e.what());
+                }
+                break;
         }
     }
-    if (!trim(stmt).empty()) finish(stmt);
     if (im.script_tr) im.commit(im.script_tr);
 }
 
