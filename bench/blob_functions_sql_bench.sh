@@ -23,7 +23,7 @@
 # to cp and to the engine's own BLOB copy. The operating system's page cache
 # holds the file throughout.
 #
-# Usage: bench/blob_sql_bench.sh [-B build] [-n times] [-r rounds]
+# Usage: bench/blob_functions_sql_bench.sh [-B build] [-n times] [-r rounds]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
