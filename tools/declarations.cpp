@@ -113,6 +113,9 @@ std::string relative(const char* file) {
 
 }  // namespace
 
+std::string sql_type(reg::Type t, int length, reg::Charset cs) { return type_name(t, length, cs); }
+std::string source_file(const char* file) { return relative(file); }
+
 std::string sample(const reg::Arg& a) {
     switch (a.type) {
         case reg::Type::Integer: return "1";

@@ -16,6 +16,11 @@ std::string sql_name(const char* entry);
 bool needs_rename(const char* entry);
 
 std::string declaration(const reg::Function& f, reg::Module m);
+
+// The SQL spelling of a type ("CSTRING(255) CHARACTER SET ISO8859_1").
+std::string sql_type(reg::Type t, int length, reg::Charset cs);
+// A registry table's source file relative to the project ("src/<family>/<topic>.cpp").
+std::string source_file(const char* file);
 std::string script(reg::Module m);
 
 // A harmless SQL value of an argument's type, used by the smoke test.

@@ -3,6 +3,7 @@
 //   gen_decls check <sqldir>      fail when the committed scripts differ
 //   gen_decls smoke <module> <file>   write the smoke test for the SQL runner
 //   gen_decls examples <module> <file>   write the test of the manual's examples
+//   gen_decls manual write|check <dir>   the reference manual (docs/manual)
 //   gen_decls renamed             list the functions declared under another name
 #include <cstring>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "declarations.h"
+#include "manual.h"
 
 using namespace udf;
 
@@ -55,6 +57,24 @@ int main(int argc, char** argv) {
         const bool smoke = !std::strcmp(argv[1], "smoke");
         return write_file(argv[3], smoke ? decl::smoke_test(*m) : decl::examples_test(*m)) ? 0 : 1;
     }
+    if (argc == 4 && !std::strcmp(argv[1], "manual") &&
+        (!std::strcmp(argv[2], "write") || !std::strcmp(argv[2], "check"))) {
+        const bool check = !std::strcmp(argv[2], "check");
+        int bad = 0;
+        for (const auto& [name, text] : manual::pages()) {
+            const std::string path = std::string(argv[3]) + "/" + name;
+            if (check) {
+                if (read_file(path) != text) {
+                    std::cerr << path << " differs from the registry; run: gen_decls manual write " << argv[3] << "\n";
+                    ++bad;
+                }
+            } else if (!write_file(path, text)) {
+                std::cerr << "cannot write " << path << "\n";
+                ++bad;
+            }
+        }
+        return bad ? 1 : 0;
+    }
     if (argc == 2 && !std::strcmp(argv[1], "renamed")) {
         for (auto m : modules)
             for (auto& e : decl::functions(m))
@@ -62,6 +82,6 @@ int main(int argc, char** argv) {
                     std::cout << e.function->name << " -> " << decl::sql_name(e.function->name) << "\n";
         return 0;
     }
-    std::cerr << "usage: gen_decls write|check <sqldir> | smoke|examples <module> <file> | renamed\n";
+    std::cerr << "usage: gen_decls write|check <sqldir> | smoke|examples <module> <file> | manual write|check <dir> | renamed\n";
     return 2;
 }
