@@ -137,3 +137,14 @@ endif()
 if(TARGET engine_nulls_test)
   target_link_libraries(engine_nulls_test PRIVATE udf_declarations udflib_objects fileudf_objects)
 endif()
+
+# ---- the package ----
+# The .deb built by CPack, unpacked (dpkg -x) and run: the SQL test files
+# against the packaged libraries and scripts. Nothing is installed.
+find_program(DPKG_PROGRAM dpkg)
+if(DPKG_PROGRAM)
+  add_test(NAME package
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/run_package_tests.sh ${CMAKE_BINARY_DIR} $<TARGET_FILE:sqltest>
+      ${FIREBIRD_HOME} ${SQL_TEST_FILES} ${_smoke_files})
+  set_tests_properties(package PROPERTIES LABELS package TIMEOUT 900)
+endif()

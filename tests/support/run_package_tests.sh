@@ -1,0 +1,49 @@
+#!/bin/bash
+# Builds the .deb, unpacks it into a temporary root (dpkg -x, nothing is
+# installed) and runs SQL test files through the embedded engine against the
+# libraries and declaration scripts from the package.
+#
+#   run_package_tests.sh BUILD_DIR SQLTEST FIREBIRD_HOME file.test...
+set -euo pipefail
+BUILD=$1 SQLTEST=$2 FB_HOME=$3
+shift 3
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/udfpkg.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+
+start=$(date +%s%N)
+(cd "$BUILD" && cpack -B "$WORK/out" >/dev/null)
+end=$(date +%s%N)
+deb=$(ls "$WORK"/out/udflib_*_amd64.deb)
+echo "package: $(basename "$deb") built in $(( (end - start) / 1000000 )) ms"
+dpkg-deb -I "$deb" | grep -E '^ (Package|Version|Depends):'
+if command -v lintian >/dev/null; then
+    # Errors and warnings fail the test (the note about running as root is not about the package).
+    findings=$(lintian "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+    if [ -n "$findings" ]; then
+        echo "lintian:" >&2
+        echo "$findings" >&2
+        exit 1
+    fi
+    echo "lintian: clean"
+fi
+dpkg -x "$deb" "$WORK/pkg"
+udf=$WORK/pkg/usr/lib/x86_64-linux-gnu/firebird/3.0/UDF
+share=$WORK/pkg/usr/share/udflib/sql
+for f in "$udf/udflib.so" "$udf/fileudf.so" "$share/udflib.sql" "$share/fileudf.sql" \
+         "$WORK/pkg/usr/share/doc/udflib/manual/README.md" "$WORK/pkg/usr/share/doc/udflib/copyright"; do
+    [ -f "$f" ] || { echo "missing from the package: $f" >&2; exit 1; }
+done
+
+# A private engine root whose UdfAccess names the package's UDF directory only.
+root=$WORK/root
+mkdir -p "$root/lock" "$root/tmp" "$root/intl"
+ln -s "$FB_HOME/plugins" "$root/plugins"
+ln -s "$FB_HOME/lib" "$root/lib"
+ln -s "$FB_HOME/firebird.msg" "$root/firebird.msg"
+cp -L "$FB_HOME"/intl/* "$root/intl/"
+[ -e "$FB_HOME/plugins.conf" ] && cp -L "$FB_HOME/plugins.conf" "$root/plugins.conf"
+: > "$root/databases.conf"
+printf 'UdfAccess = Restrict %s\nTempDirectories = %s\n' "$udf" "$root/tmp" > "$root/firebird.conf"
+
+FIREBIRD=$root FIREBIRD_LOCK=$root/lock TMPDIR=$root/tmp TZ=UTC LC_ALL=C \
+    "$SQLTEST" -j 4 --script "$share/udflib.sql" --script "$share/fileudf.sql" "$@"
