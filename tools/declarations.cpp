@@ -176,9 +176,11 @@ std::vector<std::string> internals(reg::Module m) {
     return out;
 }
 
-std::string declaration(const reg::Function& f, reg::Module m) {
+std::string declaration(const reg::Function& f, reg::Module m) { return declaration_as(f, m, sql_name(f.name)); }
+
+std::string declaration_as(const reg::Function& f, reg::Module m, const std::string& name) {
     std::ostringstream o;
-    o << "DECLARE EXTERNAL FUNCTION " << sql_name(f.name);
+    o << "DECLARE EXTERNAL FUNCTION " << name;
     const std::size_t n = reg::arg_count(f);
     for (std::size_t i = 0; i < n; ++i) {
         const auto& a = f.args[i];

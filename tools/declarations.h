@@ -16,6 +16,8 @@ std::string sql_name(const char* entry);
 bool needs_rename(const char* entry);
 
 std::string declaration(const reg::Function& f, reg::Module m);
+// The same declaration under another SQL name (a database's own name for the entry point).
+std::string declaration_as(const reg::Function& f, reg::Module m, const std::string& name);
 
 // The SQL spelling of a type ("CSTRING(255) CHARACTER SET ISO8859_1").
 std::string sql_type(reg::Type t, int length, reg::Charset cs);

@@ -4,6 +4,8 @@
 //   gen_decls smoke <module> <file>   write the smoke test for the SQL runner
 //   gen_decls examples <module> <file>   write the test of the manual's examples
 //   gen_decls manual write|check <dir>   the reference manual (docs/manual)
+//   gen_decls checkdb <database> [--user U] [--password P]
+//                                 check a database's declarations against the library
 //   gen_decls renamed             list the functions declared under another name
 #include <cstring>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <sstream>
 
 #include "declarations.h"
+#include "checkdb.h"
 #include "manual.h"
 
 using namespace udf;
@@ -75,6 +78,19 @@ int main(int argc, char** argv) {
         }
         return bad ? 1 : 0;
     }
+    if (argc >= 3 && !std::strcmp(argv[1], "checkdb")) {
+        checkdb::Options o;
+        o.database = argv[2];
+        for (int i = 3; i + 1 < argc; i += 2) {
+            if (!std::strcmp(argv[i], "--user")) o.user = argv[i + 1];
+            else if (!std::strcmp(argv[i], "--password")) o.password = argv[i + 1];
+            else {
+                std::cerr << "unknown option " << argv[i] << "\n";
+                return 2;
+            }
+        }
+        return checkdb::run(o, std::cout, std::cerr);
+    }
     if (argc == 2 && !std::strcmp(argv[1], "renamed")) {
         for (auto m : modules)
             for (auto& e : decl::functions(m))
@@ -82,6 +98,6 @@ int main(int argc, char** argv) {
                     std::cout << e.function->name << " -> " << decl::sql_name(e.function->name) << "\n";
         return 0;
     }
-    std::cerr << "usage: gen_decls write|check <sqldir> | smoke|examples <module> <file> | manual write|check <dir> | renamed\n";
+    std::cerr << "usage: gen_decls write|check <sqldir> | smoke|examples <module> <file> | manual write|check <dir> | checkdb <db> [--user U --password P] | renamed\n";
     return 2;
 }
