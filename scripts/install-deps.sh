@@ -9,6 +9,7 @@ packages=(
   firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   dpkg-dev lintian
+  clang libclang-rt-14-dev
 )
 
 missing=()

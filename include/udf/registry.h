@@ -20,6 +20,7 @@
 #include <ibase.h>
 
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <type_traits>
@@ -74,8 +75,14 @@ struct Example {
     const char* result = nullptr;
 };
 
+// Calls the entry point: args holds one pointer per argument (the pointer the
+// server would pass), out receives the return value (a result pointer, or
+// the value of a BY VALUE result), sizeof(void*) or sizeof(double) bytes.
+using Invoke = void (*)(void* const* args, void* out);
+
 struct Function {
     const char* name = nullptr;  // entry point; also the SQL name unless the engine forbids it
+    Invoke invoke = nullptr;     // the entry point itself, for generated callers (fuzzing, bindings)
     Result result;
     Arg args[kMaxArgs] = {};
     // SQL literals for the smoke call, one per argument passed from SQL;
@@ -213,6 +220,16 @@ struct Of<R(A...)> {
         return ((static_cast<int>(I) + 1 == n && std::is_same_v<R, A>) || ...);
     }
 
+    template <auto FP, std::size_t... I>
+    static void call(void* const* args, void* out, std::index_sequence<I...>) {
+        R r = FP(static_cast<A>(args[I])...);
+        std::memcpy(out, &r, sizeof r);
+    }
+    template <auto FP>
+    static void invoke(void* const* args, void* out) {
+        call<FP>(args, out, std::index_sequence_for<A...>{});
+    }
+
     static constexpr bool result_matches(const Function& f) {
         const Result& r = f.result;
         switch (r.form) {
@@ -231,10 +248,11 @@ struct Of<R(A...)> {
 
 }  // namespace sig
 
-template <class F>
+template <class F, auto FP>
 consteval Function entry(const char* name, Result result, std::initializer_list<Arg> args) {
     Function f;
     f.name = name;
+    f.invoke = &sig::Of<F>::template invoke<FP>;
     f.result = result;
     if (args.size() > static_cast<std::size_t>(kMaxArgs)) registry_entry_has_too_many_arguments();
     int i = 0;
@@ -279,7 +297,7 @@ const Table* const* tables_end();
 //     [.null_is_value()]             reads SQL NULL as a value
 //     [.doc("...")]                  the manual's description
 //     [.example("f(1)", "2")]        a manual example, run as a test
-#define UDF_FUNCTION(NAME, ...) ::udf::reg::entry<decltype(NAME)>(#NAME, __VA_ARGS__)
+#define UDF_FUNCTION(NAME, ...) ::udf::reg::entry<decltype(NAME), &NAME>(#NAME, __VA_ARGS__)
 
 #define UDF_REG_ENTRY                                                                               \
     __attribute__((used, section("udf_registry"), aligned(sizeof(void*)))) const ::udf::reg::Table* const \
