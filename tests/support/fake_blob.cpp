@@ -64,11 +64,11 @@ short FakeBlob::get_segment(void* h, ISC_UCHAR* buf, ISC_USHORT size, ISC_USHORT
 void FakeBlob::put_segment(void* h, const ISC_UCHAR* buf, ISC_USHORT len) {
     auto* b = static_cast<FakeBlob*>(h);
     if (b->on_call) b->on_call();
-    const std::string seg(reinterpret_cast<const char*>(buf), len);
     ++b->put_calls;
     b->put_bytes += len;
-    b->put_hash = hash(seg, b->put_hash);
-    if (b->keep) b->put.push_back(seg);
+    // Hashed in place: a BLOB that keeps nothing allocates nothing while written.
+    for (ISC_USHORT i = 0; i < len; ++i) b->put_hash = (b->put_hash ^ buf[i]) * 1099511628211ull;
+    if (b->keep) b->put.emplace_back(reinterpret_cast<const char*>(buf), len);
 }
 
 ISC_LONG FakeBlob::lseek(void* h, ISC_USHORT, ISC_LONG) {
