@@ -129,6 +129,16 @@ if(FIREBIRD_SERVER AND ISQL_FB)
       $<TARGET_FILE:sqltest> ${FIREBIRD_SERVER} ${ISQL_FB} ${FIREBIRD_HOME} ${UDF_DIR} ${CMAKE_BINARY_DIR}
       ${SQL_TEST_FILES} ${_smoke_files})
   set_tests_properties(server PROPERTIES LABELS server TIMEOUT 900 ENVIRONMENT "TZ=UTC;LC_ALL=C")
+  # Every declared function with hostile values from 16 connections (60 s).
+  add_executable(hostile_load ${CMAKE_CURRENT_SOURCE_DIR}/load/hostile_load.cpp)
+  target_link_libraries(hostile_load PRIVATE fbdb udf_declarations udflib_objects fileudf_objects)
+  add_dependencies(hostile_load engine_modules)
+  add_test(NAME server.hostile_load
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/run_server_tests.sh
+      $<TARGET_FILE:sqltest> ${FIREBIRD_SERVER} ${ISQL_FB} ${FIREBIRD_HOME} ${UDF_DIR} ${CMAKE_BINARY_DIR}
+      60 16 64)
+  set_tests_properties(server.hostile_load PROPERTIES LABELS server TIMEOUT 900
+    ENVIRONMENT "TZ=UTC;LC_ALL=C;SERVER_TEST_CLIENT=$<TARGET_FILE:hostile_load>")
 else()
   message(STATUS "firebird server or isql-fb not found: no server test")
 endif()

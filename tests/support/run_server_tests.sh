@@ -9,7 +9,8 @@
 # run whose SYSDBA password is random and never stored outside the run, its
 # own lock and temporary directories. The files run in parallel (one
 # connection each; SQLTEST_JOBS, default 4), and records marked "parallel N"
-# open further connections at once.
+# open further connections at once. With SERVER_TEST_CLIENT set, that command
+# runs instead of the SQL files (the file arguments become its arguments).
 set -u
 
 if [ $# -lt 7 ]; then
@@ -125,7 +126,14 @@ echo "server pid $SERVER_PID on 127.0.0.1/$PORT"
 
 # ---- the tests, over TCP ----
 export ISC_USER=SYSDBA ISC_PASSWORD=$PASSWORD
-TMPDIR=$RUN/db timeout -k 10 "$RUN_TIMEOUT" "$SQLTEST" --server "127.0.0.1/$PORT" -j "$JOBS" "$@"
+if [ -n "${SERVER_TEST_CLIENT:-}" ]; then
+    # Another client program instead of the SQL files: it gets the address,
+    # the server's pid (for its memory) and a directory for its databases.
+    SERVER_ADDR=127.0.0.1/$PORT SERVER_PID=$SERVER_PID TMPDIR=$RUN/db \
+        timeout -k 10 "$RUN_TIMEOUT" $SERVER_TEST_CLIENT "$@"
+else
+    TMPDIR=$RUN/db timeout -k 10 "$RUN_TIMEOUT" "$SQLTEST" --server "127.0.0.1/$PORT" -j "$JOBS" "$@"
+fi
 rc=$?
 [ $rc -eq 124 ] && echo "the tests timed out after ${RUN_TIMEOUT}s" >&2
 
