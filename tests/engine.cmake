@@ -148,6 +148,16 @@ if(TARGET engine_nulls_test)
   target_link_libraries(engine_nulls_test PRIVATE udf_declarations udflib_objects fileudf_objects)
 endif()
 
+# ---- valgrind over the SQL test files ----
+find_program(VALGRIND_PROGRAM valgrind)
+if(VALGRIND_PROGRAM)
+  cmake_host_system_information(RESULT _cores QUERY NUMBER_OF_LOGICAL_CORES)
+  add_test(NAME valgrind
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/run_valgrind.sh $<TARGET_FILE:sqltest> ${_cores}
+      ${SQL_TEST_FILES} ${_smoke_files})
+  set_tests_properties(valgrind PROPERTIES LABELS valgrind TIMEOUT 3000 ENVIRONMENT "${FB_TEST_ENV}")
+endif()
+
 # ---- the package ----
 # The .deb built by CPack, unpacked (dpkg -x) and run: the SQL test files
 # against the packaged libraries and scripts. Nothing is installed.
