@@ -4,7 +4,7 @@
 // and across 1900 are exact (the day count since 1900 starts every year
 // before 1900 afresh and would make 1899-12-31 lie 364 days after 1900-01-01).
 // Industrial minutes are formed from the whole seconds in 64 bits; a count
-// that does not fit an INTEGER (spans of more than about 4,000 years) is NULL.
+// that does not fit an INTEGER (spans of more than about 2,450 years) is NULL.
 #include "date_functions/timediff.h"
 
 #include <cmath>
