@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "date_functions/calendar.h"
 #include "date_functions/timediff.h"
