@@ -4,6 +4,7 @@
 // weekday count against a day-by-day count, and the 32-bit limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -339,6 +340,28 @@ TEST(Ages, EveryUnitMatchesAnIndependentDefinition) {
         ASSERT_EQ(intern_ageinweeksiso(&s, &e), x.weeksiso);
         ASSERT_EQ(intern_ageinmonths(&s, &e), x.months);
         ASSERT_EQ(intern_ageinyears(&s, &e), x.years);
+    }
+}
+
+// Every variant of every unit at the first and last instants of the server's
+// range follows the plain age through the variant rules.
+TEST(Ages, EveryVariantAtTheEndsOfTheRange) {
+    const ISC_QUAD ends[] = {ts("0001-01-01 00:00:00"), ts("9999-12-31 23:59:59.9999")};
+    for (const auto& u : kUnits) {
+        for (ISC_QUAD s : ends) {
+            for (ISC_QUAD e : ends) {
+                SCOPED_TRACE(std::string(u.name) + " " + datefix::text(s) + " -> " + datefix::text(e));
+                const long long a = take(u.plain(&s, &e));
+                const bool fits = a != kNull;
+                EXPECT_EQ(take(u.null(&s, &e)), fits && a >= 0 ? a : kNull);
+                EXPECT_EQ(take(u.between(&s, &e)), fits ? (a < 0 ? -a : a) : kNull);
+                ISC_LONG lo = -5, on = 1, hi = 5, off = 0;
+                const long long bounded = fits ? std::clamp(a, -5LL, 5LL) : (s.gds_quad_high < e.gds_quad_high ? 5 : -5);
+                EXPECT_EQ(take(u.threshold(&s, &e, &lo, &on, &hi, &on)), bounded);
+                EXPECT_EQ(take(u.thresholdnull(&s, &e, &lo, &on, &hi, &on)), bounded < 0 ? kNull : bounded);
+                EXPECT_EQ(take(u.threshold(&s, &e, &lo, &off, &hi, &off)), a);
+            }
+        }
     }
 }
 
