@@ -80,6 +80,82 @@ ISC_LONG* search(const char* pattern, BLOBCALLBACK b, bool fold, ISC_LONG base, 
 
 int sign(int v) { return (v > 0) - (v < 0); }
 
+// Counting eight bytes at a time: the high bit of each byte of a mask marks
+// a byte that matched. Counts gather in the bytes of one word (at most 255
+// blocks, so no byte overflows) and are then summed.
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::size_t kBlocksPerSum = 255;
+
+// The high bit of every byte of x equal to c; exact (no carry crosses bytes).
+std::uint64_t bytes_equal(std::uint64_t x, unsigned char c) {
+    const std::uint64_t y = x ^ (kOnes * c);
+    return ~(((y & kLow7) + kLow7) | y | kLow7);
+}
+
+std::uint64_t load(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The sum of the eight byte counters: pairs into 16-bit lanes first, so that
+// a total up to 8 x 255 does not overflow.
+std::int64_t sum_bytes(std::uint64_t counts) {
+    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+    const std::uint64_t pairs = (counts & kEvenBytes) + ((counts >> 8) & kEvenBytes);
+    return static_cast<std::int64_t>((pairs * 0x0001000100010001ull) >> 48);
+}
+
+// Applies marks(word, state) to every 8-byte word of s[0, n) and adds up the
+// high bits it returns; the bytes after the last whole word are left to the
+// caller. Returns the count and sets done to the number of bytes covered.
+template <class Marks>
+std::int64_t count_marks(const char* s, std::size_t n, std::size_t& done, Marks marks) {
+    std::int64_t total = 0;
+    std::size_t i = 0;
+    while (n - i >= 8) {
+        std::uint64_t counts = 0;
+        for (std::size_t k = 0; k < kBlocksPerSum && n - i >= 8; ++k, i += 8) counts += marks(load(s + i)) >> 7;
+        total += sum_bytes(counts);
+    }
+    done = i;
+    return total;
+}
+
+std::int64_t count_line_feeds(const char* s, std::size_t n) {
+    std::size_t i = 0;
+    std::int64_t lines = count_marks(s, n, i, [](std::uint64_t w) { return bytes_equal(w, '\n'); });
+    for (; i < n; ++i) lines += s[i] == '\n';
+    return lines;
+}
+
+bool is_word_separator(unsigned char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// Words start at every byte other than blank, tab and line feed that follows
+// one of them or the start of the text. Within a word of eight bytes the
+// byte before byte i is byte i - 1 (little-endian: 8 bits lower); the first
+// byte's predecessor is the last byte of the word before.
+std::int64_t count_words(const char* s, std::size_t n) {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the word masks assume little-endian bytes");
+    std::uint64_t carry = 0x80;  // the start counts as a separator
+    std::size_t i = 0;
+    std::int64_t words = count_marks(s, n, i, [&carry](std::uint64_t w) {
+        const std::uint64_t sep = bytes_equal(w, ' ') | bytes_equal(w, '\t') | bytes_equal(w, '\n');
+        const std::uint64_t starts = ~sep & ((sep << 8) | carry) & kHigh;
+        carry = sep >> 56;
+        return starts;
+    });
+    bool prev_sep = carry != 0;
+    for (; i < n; ++i) {
+        const bool sep = is_word_separator(static_cast<unsigned char>(s[i]));
+        words += prev_sep && !sep;
+        prev_sep = sep;
+    }
+    return words;
+}
+
 // The text buffer of the BLOB, handed to the server, with the len bytes at
 // pos moved to its start. pos and len are clamped to blob_total_length in
 // 64 bits, so no INTEGER argument can overflow them.
@@ -106,19 +182,9 @@ UDF_EXPORT ISC_LONG* blobsubstr(BLOBCALLBACK b, const char* pattern) { return se
 UDF_EXPORT ISC_LONG* blobwordcount(BLOBCALLBACK b) {
     if (is_null(b)) return nullptr;
     Text text(b);
-    if (!text.get()) return nullptr;
-    const auto* p = reinterpret_cast<const unsigned char*>(text.get());
-    const std::size_t n = std::strlen(text.get());
-    // A word starts at every word byte that follows a separator (or the start).
-    std::int64_t words = 0;
-    bool prev_sep = true;
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char c = p[i];
-        const bool sep = c == ' ' || c == '\t' || c == '\n';
-        words += prev_sep & !sep;
-        prev_sep = sep;
-    }
-    return integer_result(words);
+    const char* s = text.get();
+    if (!s) return nullptr;
+    return integer_result(count_words(s, std::strlen(s)));
 }
 
 UDF_EXPORT ISC_LONG* bloblinecount(BLOBCALLBACK b) {
@@ -127,7 +193,7 @@ UDF_EXPORT ISC_LONG* bloblinecount(BLOBCALLBACK b) {
     const char* s = text.get();
     if (!s) return nullptr;
     const std::size_t n = std::strlen(s);
-    std::int64_t lines = std::count(s, s + n, '\n');
+    std::int64_t lines = count_line_feeds(s, n);
     if (n > 0 && s[n - 1] != '\n') ++lines;
     return integer_result(lines);
 }

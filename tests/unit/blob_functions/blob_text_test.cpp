@@ -1,6 +1,7 @@
 // BLOB text functions through the C entry points, with a fake BLOB record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
@@ -120,6 +121,26 @@ TEST(BlobCounts, WordsAndLines) {
         for (std::size_t seg : {65535u, 1u}) {
             EXPECT_EQ(on({c.text, seg}, blobwordcount), V(c.words));
             EXPECT_EQ(on({c.text, seg}, bloblinecount), V(c.lines));
+        }
+    }
+    // Dense words and lines over many 8-byte blocks, ending at every
+    // alignment, against a plain count of the same text.
+    const std::string pattern = testdata::pattern_bytes(70'010);
+    for (std::size_t n : {4096u, 4097u, 4099u, 4103u, 70'001u}) {
+        std::string mixed(n, 'a'), lfs(n, '\n');
+        for (std::size_t i = 0; i < n; ++i) mixed[i] = "a \t\n\rb"[static_cast<unsigned char>(pattern[i]) % 6];
+        for (const std::string& t : {mixed + "z", "z" + lfs + "z"}) {
+            SCOPED_TRACE(testing::Message() << n << " bytes, " << t[1]);
+            ISC_LONG words = 0, lines = 1;
+            bool sep = true;
+            for (char c : t) {
+                const bool is_sep = c == ' ' || c == '\t' || c == '\n';
+                words += sep && !is_sep;
+                sep = is_sep;
+                lines += c == '\n';
+            }
+            EXPECT_EQ(on({t}, blobwordcount), V(words));
+            EXPECT_EQ(on({t}, bloblinecount), V(lines));
         }
     }
     EXPECT_EQ(on({"a"}, blobwordcount, true), NUL);
