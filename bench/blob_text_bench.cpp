@@ -163,7 +163,7 @@ void BM_ref_read_strstr_replace(benchmark::State& st) {
 
 }  // namespace
 
-#define SIZES Arg(100'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)
+#define SIZES Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_b_strpos)->SIZES;
 BENCHMARK(BM_ref_read_strstr)->SIZES;
 BENCHMARK(BM_bloblinecount)->SIZES;
