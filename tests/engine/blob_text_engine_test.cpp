@@ -160,6 +160,28 @@ TEST_F(BlobTextEngine, NulAndTrailingWhiteSpaceOverSegments) {
     }
 }
 
+// Patterns up to the longest CSTRING argument, found or longer than the text.
+TEST_F(BlobTextEngine, PatternsOfThirtyTwoKilobytes) {
+    const std::string text = text_of(100'000);
+    const std::string pattern = text.substr(50'000, 32'765);
+    const std::string cast = "CAST(? AS VARCHAR(32765) CHARACTER SET NONE)";
+    for (std::size_t stored : {100'000u, 30'000u}) {
+        SCOPED_TRACE(stored);
+        store(stored == 100'000 ? text : text_of(stored), 65535, 4096);
+        const bool found = stored == 100'000;
+        const auto rows = conn().query("SELECT b_strpos(" + cast + ", b), b_textpos(" + cast + ", c), blobsubstr(c, " +
+                                           cast + "), blobsize(blobreplacestring(b, " + cast + ", 'x', 1, 0)) FROM t",
+                                       {Param::text(pattern), Param::text(pattern), Param::text(pattern),
+                                        Param::text(pattern)});
+        ASSERT_EQ(rows.size(), 1u);
+        ASSERT_EQ(rows[0].size(), 4u);
+        EXPECT_EQ(rows[0][0].text, found ? "50001" : "0");
+        EXPECT_EQ(rows[0][1].text, found ? "50001" : "0");
+        EXPECT_EQ(rows[0][2].text, found ? "50000" : "-1");
+        EXPECT_EQ(rows[0][3].text, num(found ? 100'000 - 32'765 + 1 : 30'000));
+    }
+}
+
 // Results longer than a string value can hold are the engine's truncation
 // error, on a 10 MB BLOB too (never a length wrapped to 16 bits).
 TEST_F(BlobTextEngine, OverlongResultsAreTruncationErrors) {
