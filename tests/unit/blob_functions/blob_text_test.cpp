@@ -311,6 +311,8 @@ TEST(BlobReplace, TenMegabytesInSegments) {
     EXPECT_EQ(out.put_hash, fake::hash(want));
     EXPECT_EQ(out.put_calls, (want.size() + 65534) / 65535);
     // While reading: the text; while writing: the result alone.
+    RecordProperty("peak", static_cast<int>(heap.peak));
+    RecordProperty("result_bytes", static_cast<int>(want.size()));
     EXPECT_LE(heap.peak, want.size() + 70'000);
 }
 
@@ -525,6 +527,7 @@ TEST(BlobTextMemory, OneReadOfTenMegabytes) {
         fake::HeapWatch heap;
         b.on_call = [&] { heap(); };
         f(b.get());
+        RecordProperty(std::string("peak_") + name, static_cast<int>(heap.peak));
         EXPECT_GE(heap.peak, big.size());
         EXPECT_LE(heap.peak, limit);
         EXPECT_LE(fake::heap_in_use(), before + 1024);  // everything released
@@ -536,6 +539,7 @@ TEST(BlobTextMemory, OneReadOfTenMegabytes) {
     fake::HeapWatch heap;
     a.on_call = b.on_call = [&] { heap(); };
     EXPECT_EQ(res::value(blobcompare(a.get(), b.get())), 1);
+    RecordProperty("peak_blobcompare", static_cast<int>(heap.peak));
     EXPECT_LE(heap.peak, 2 * limit);
 }
 
