@@ -130,6 +130,11 @@ if(FIREBIRD_SERVER AND ISQL_FB)
       ${SQL_TEST_FILES} ${_smoke_files})
   set_tests_properties(server PROPERTIES LABELS server TIMEOUT 900 ENVIRONMENT "TZ=UTC;LC_ALL=C")
   # Every declared function with hostile values from 16 connections (60 s).
+  # The server runs with a fixed mmap threshold: glibc otherwise raises it to
+  # the size of the first large block freed and then keeps such blocks (the
+  # 10 MB BLOB texts) in each thread's arena, which grows the server by up to
+  # one block per thread without any leak; with it, large working memory goes
+  # back to the system at free() and a growth means a leak.
   add_executable(hostile_load ${CMAKE_CURRENT_SOURCE_DIR}/load/hostile_load.cpp)
   target_link_libraries(hostile_load PRIVATE fbdb udf_declarations udflib_objects fileudf_objects)
   add_dependencies(hostile_load engine_modules)
@@ -138,7 +143,7 @@ if(FIREBIRD_SERVER AND ISQL_FB)
       $<TARGET_FILE:sqltest> ${FIREBIRD_SERVER} ${ISQL_FB} ${FIREBIRD_HOME} ${UDF_DIR} ${CMAKE_BINARY_DIR}
       60 16 64)
   set_tests_properties(server.hostile_load PROPERTIES LABELS server TIMEOUT 900
-    ENVIRONMENT "TZ=UTC;LC_ALL=C;SERVER_TEST_CLIENT=$<TARGET_FILE:hostile_load>")
+    ENVIRONMENT "TZ=UTC;LC_ALL=C;SERVER_TEST_CLIENT=$<TARGET_FILE:hostile_load>;SERVER_ENV=MALLOC_MMAP_THRESHOLD_=131072")
 else()
   message(STATUS "firebird server or isql-fb not found: no server test")
 endif()

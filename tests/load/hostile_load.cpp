@@ -100,11 +100,21 @@ std::string null_of(const reg::Arg& a) {
     }
 }
 
+// HOSTILE_ONLY=a,b limits the run to those entry points (to find which one
+// a finding belongs to).
+bool selected(const char* name) {
+    const char* only = std::getenv("HOSTILE_ONLY");
+    if (!only || !*only) return true;
+    const std::string list = std::string(",") + only + ",";
+    return list.find(std::string(",") + name + ",") != std::string::npos;
+}
+
 std::vector<Call> calls() {
     std::vector<Call> out;
     for (auto m : {reg::Module::Udflib, reg::Module::Fileudf}) {
         for (auto& e : decl::functions(m)) {
             const reg::Function& f = *e.function;
+            if (!selected(f.name)) continue;
             const auto samples = decl::smoke_values(f);
             const std::size_t n = samples.size();
             auto emit = [&](std::size_t pos, const Call& c) {

@@ -96,7 +96,8 @@ PORT=
 for attempt in 1 2 3; do
     PORT=$("$SQLTEST" --free-port) || exit 1
     write_conf "$PORT"
-    setsid "$SERVER" > "$RUN/server.log" 2>&1 < /dev/null &
+    # SERVER_ENV: extra environment of the server process (NAME=value ...).
+    setsid env ${SERVER_ENV:-} "$SERVER" > "$RUN/server.log" 2>&1 < /dev/null &
     SERVER_PID=$!
     # Whatever becomes of this script, the server does not outlive it.
     setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done
