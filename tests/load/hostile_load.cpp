@@ -213,11 +213,12 @@ int main(int argc, char** argv) {
     const long warm = rss_kb(pid);
     std::cout << "warm-up round: " << answered << " answered, " << refused << " refused with an SQL error; server "
               << warm / 1024 << " MB\n";
+    // At least one round after the warm-up, then as many as the time allows.
     int rounds = 1;
-    while (lost == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds)) {
+    do {
         round();
         ++rounds;
-    }
+    } while (lost == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds));
     const long after = rss_kb(pid);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << rounds << " rounds in " << static_cast<int>(secs) << " s: " << answered << " answered, " << refused
