@@ -10,7 +10,7 @@
 // Modes (environment):
 //   (none)                 the GoogleTest suite
 //   UUID_PROOF_CHILD=file  one embedded process: draw UUID_PROOF_ROWS rows, write the records to file
-//   UUID_PROOF_SERVER=host/port  16 connections drawing UUID_PROOF_TOTAL UUIDs in all
+//   UUID_PROOF_SERVER=1     16 connections to FB_SERVER_ADDRESS (host/port) drawing UUID_PROOF_TOTAL UUIDs in all
 //                          (default 10,000,000), user and password from ISC_USER/ISC_PASSWORD
 #include <spawn.h>
 #include <sys/stat.h>
@@ -271,7 +271,10 @@ TEST(UuidProof, EightEmbeddedProcessesSharingOneStateFile) {
 
 int main(int argc, char** argv) {
     if (const char* out = std::getenv("UUID_PROOF_CHILD")) return run_child(out);
-    if (const char* server = std::getenv("UUID_PROOF_SERVER")) return run_server(server);
+    if (std::getenv("UUID_PROOF_SERVER")) {
+        const char* server = std::getenv("FB_SERVER_ADDRESS");
+        return run_server(server ? server : "localhost");
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

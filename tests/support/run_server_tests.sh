@@ -4,6 +4,10 @@
 #
 #   run_server_tests.sh SQLTEST FIREBIRD_SERVER ISQL FIREBIRD_HOME UDF_DIR WORK_DIR file.test...
 #
+# With SERVER_CLIENT set, that program runs instead of the test files (none
+# need be given), with FB_SERVER_ADDRESS=127.0.0.1/<port>, ISC_USER and
+# ISC_PASSWORD in its environment; its exit code is the test's.
+#
 # The server (/usr/sbin/firebird) runs from a private root below WORK_DIR: its
 # own firebird.conf on a free loopback port, a security database made for the
 # run whose SYSDBA password is random and never stored outside the run, its
@@ -12,7 +16,7 @@
 # open further connections at once.
 set -u
 
-if [ $# -lt 7 ]; then
+if [ $# -lt 6 ] || { [ $# -lt 7 ] && [ -z "${SERVER_CLIENT:-}" ]; }; then
     echo "usage: $0 SQLTEST FIREBIRD_SERVER ISQL FIREBIRD_HOME UDF_DIR WORK_DIR file.test..." >&2
     exit 2
 fi
@@ -95,7 +99,8 @@ PORT=
 for attempt in 1 2 3; do
     PORT=$("$SQLTEST" --free-port) || exit 1
     write_conf "$PORT"
-    setsid "$SERVER" > "$RUN/server.log" 2>&1 < /dev/null &
+    # The server's own temporary directory, also for the UUID state file.
+    TMP=$RUN/tmp setsid "$SERVER" > "$RUN/server.log" 2>&1 < /dev/null &
     SERVER_PID=$!
     # Whatever becomes of this script, the server does not outlive it.
     setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done
@@ -125,7 +130,11 @@ echo "server pid $SERVER_PID on 127.0.0.1/$PORT"
 
 # ---- the tests, over TCP ----
 export ISC_USER=SYSDBA ISC_PASSWORD=$PASSWORD
-TMPDIR=$RUN/db timeout -k 10 "$RUN_TIMEOUT" "$SQLTEST" --server "127.0.0.1/$PORT" -j "$JOBS" "$@"
+if [ -n "${SERVER_CLIENT:-}" ]; then
+    FB_SERVER_ADDRESS=127.0.0.1/$PORT TMPDIR=$RUN/db timeout -k 10 "$RUN_TIMEOUT" "$SERVER_CLIENT"
+else
+    TMPDIR=$RUN/db timeout -k 10 "$RUN_TIMEOUT" "$SQLTEST" --server "127.0.0.1/$PORT" -j "$JOBS" "$@"
+fi
 rc=$?
 [ $rc -eq 124 ] && echo "the tests timed out after ${RUN_TIMEOUT}s" >&2
 
