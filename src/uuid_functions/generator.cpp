@@ -67,14 +67,17 @@ void reset_locked(bool nodes) {
 void before_fork() {
     pthread_mutex_lock(&g_lock);
     pthread_mutex_lock(&g_pool_lock);
+    pthread_mutex_lock(&g_rand_lock);
 }
 void after_fork_parent() {
+    pthread_mutex_unlock(&g_rand_lock);
     pthread_mutex_unlock(&g_pool_lock);
     pthread_mutex_unlock(&g_lock);
 }
 void after_fork_child() {
     reset_locked(false);
     g_pool.used = sizeof g_pool.bytes;
+    pthread_mutex_unlock(&g_rand_lock);
     pthread_mutex_unlock(&g_pool_lock);
     pthread_mutex_unlock(&g_lock);
 }
@@ -200,6 +203,7 @@ UDF_EXPORT int uuid_create_v4(uuid_record* uuid) {
 
 UDF_EXPORT std::uint16_t true_random() {
     static bool inited = false;
+    pthread_once(&g_fork_once, register_fork_handlers);
     pthread_mutex_lock(&g_rand_lock);
     if (!inited) {
         std::uint64_t t;

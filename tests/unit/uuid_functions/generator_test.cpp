@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -192,6 +193,15 @@ TEST_F(Generator, ForkedChildTakesItsOwnClockSequenceAndRandomBits) {
     uuid_record next;
     uuid_create_v4(&next);
     EXPECT_NE(key(child[1]), key(next));  // the parent's unused pool is not the child's
+}
+
+TEST(TrueRandom, IsTheProcessWideRandSequence) {
+    true_random();  // seeds at the first call only
+    std::srand(77);
+    const int a = std::rand() & 0xFFFF, b = std::rand() & 0xFFFF;
+    std::srand(77);
+    EXPECT_EQ(true_random(), a);
+    EXPECT_EQ(true_random(), b);
 }
 
 // ---- the state file ----
