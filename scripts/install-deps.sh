@@ -10,6 +10,7 @@ packages=(
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   dpkg-dev lintian
   clang libclang-rt-14-dev
+  uuid-dev  # libuuid: reference of the UUID benchmark only
 )
 
 missing=()

@@ -173,3 +173,14 @@ if(DPKG_PROGRAM)
       ${FIREBIRD_HOME} ${SQL_TEST_FILES} ${_smoke_files})
   set_tests_properties(package PROPERTIES LABELS package TIMEOUT 900)
 endif()
+
+# ---- UUIDs from 16 connections to one real server: none twice ----
+# CI draws 1,000,000; the full proof (10,000,000, figures in bench/README.md):
+#   UUID_PROOF_TOTAL=10000000 ctest -R server.uuid_proof -V
+if(FIREBIRD_SERVER AND ISQL_FB AND TARGET uuid_proof_test)
+  add_test(NAME server.uuid_proof
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/run_server_tests.sh
+      $<TARGET_FILE:sqltest> ${FIREBIRD_SERVER} ${ISQL_FB} ${FIREBIRD_HOME} ${UDF_DIR} ${CMAKE_BINARY_DIR})
+  set_tests_properties(server.uuid_proof PROPERTIES LABELS "server;uuid_proof" TIMEOUT 900
+    ENVIRONMENT "TZ=UTC;LC_ALL=C;SERVER_TEST_CLIENT=$<TARGET_FILE:uuid_proof_test>;UUID_PROOF_SERVER=1;UUID_PROOF_TOTAL=1000000")
+endif()

@@ -4,16 +4,21 @@
 #
 #   run_server_tests.sh SQLTEST FIREBIRD_SERVER ISQL FIREBIRD_HOME UDF_DIR WORK_DIR file.test...
 #
+# With SERVER_TEST_CLIENT set, that command runs instead of the test files,
+# the file arguments become its arguments (none need be given), and it finds
+# SERVER_ADDR (also as FB_SERVER_ADDRESS) = 127.0.0.1/<port>, SERVER_PID,
+# ISC_USER, ISC_PASSWORD and TMPDIR (for its databases) in its environment;
+# its exit code is the test's. SERVER_ENV adds to the server's environment.
+#
 # The server (/usr/sbin/firebird) runs from a private root below WORK_DIR: its
 # own firebird.conf on a free loopback port, a security database made for the
 # run whose SYSDBA password is random and never stored outside the run, its
 # own lock and temporary directories. The files run in parallel (one
 # connection each; SQLTEST_JOBS, default 4), and records marked "parallel N"
-# open further connections at once. With SERVER_TEST_CLIENT set, that command
-# runs instead of the SQL files (the file arguments become its arguments).
+# open further connections at once.
 set -u
 
-if [ $# -lt 7 ]; then
+if [ $# -lt 6 ] || { [ $# -lt 7 ] && [ -z "${SERVER_TEST_CLIENT:-}" ]; }; then
     echo "usage: $0 SQLTEST FIREBIRD_SERVER ISQL FIREBIRD_HOME UDF_DIR WORK_DIR file.test..." >&2
     exit 2
 fi
@@ -96,8 +101,9 @@ PORT=
 for attempt in 1 2 3; do
     PORT=$("$SQLTEST" --free-port) || exit 1
     write_conf "$PORT"
-    # SERVER_ENV: extra environment of the server process (NAME=value ...).
-    setsid env ${SERVER_ENV:-} "$SERVER" > "$RUN/server.log" 2>&1 < /dev/null &
+    # SERVER_ENV: extra environment of the server process (NAME=value ...);
+    # TMP is the server's own temporary directory, also for the UUID state file.
+    TMP=$RUN/tmp setsid env ${SERVER_ENV:-} "$SERVER" > "$RUN/server.log" 2>&1 < /dev/null &
     SERVER_PID=$!
     # Whatever becomes of this script, the server does not outlive it.
     setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done
@@ -128,9 +134,10 @@ echo "server pid $SERVER_PID on 127.0.0.1/$PORT"
 # ---- the tests, over TCP ----
 export ISC_USER=SYSDBA ISC_PASSWORD=$PASSWORD
 if [ -n "${SERVER_TEST_CLIENT:-}" ]; then
-    # Another client program instead of the SQL files: it gets the address,
-    # the server's pid (for its memory) and a directory for its databases.
-    SERVER_ADDR=127.0.0.1/$PORT SERVER_PID=$SERVER_PID TMPDIR=$RUN/db \
+    # Another client program instead of the SQL files: it gets the address
+    # (SERVER_ADDR, also as FB_SERVER_ADDRESS), the server's pid (for its
+    # memory) and a directory for its databases.
+    SERVER_ADDR=127.0.0.1/$PORT FB_SERVER_ADDRESS=127.0.0.1/$PORT SERVER_PID=$SERVER_PID TMPDIR=$RUN/db \
         timeout -k 10 "$RUN_TIMEOUT" $SERVER_TEST_CLIENT "$@"
 else
     TMPDIR=$RUN/db timeout -k 10 "$RUN_TIMEOUT" "$SQLTEST" --server "127.0.0.1/$PORT" -j "$JOBS" "$@"
