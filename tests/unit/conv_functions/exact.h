@@ -96,11 +96,18 @@ inline Big shl(const Big& a, int n) {
     return r;
 }
 
+// b halved in place.
+inline void shr1(Big& b) {
+    for (std::size_t i = 0; i < b.w.size(); ++i)
+        b.w[i] = (b.w[i] >> 1) | (i + 1 < b.w.size() ? b.w[i + 1] << 31 : 0);
+    b.trim();
+}
+
 // Quotient (below 2^72) and remainder of a / b, by shifting and subtracting.
 inline std::pair<unsigned __int128, Big> divmod(Big a, const Big& b) {
     unsigned __int128 q = 0;
-    for (int i = 72; i >= 0; --i) {
-        const Big t = shl(b, i);
+    Big t = shl(b, 72);
+    for (int i = 72; i >= 0; --i, shr1(t)) {
         if (cmp(a, t) >= 0) {
             a = sub(a, t);
             q |= static_cast<unsigned __int128>(1) << i;
