@@ -47,18 +47,21 @@ std::int32_t from_base(const char* text, std::uint32_t base, const char* alphabe
     return static_cast<std::int32_t>(r);
 }
 
-int roman_value(unsigned char c) {
-    switch (c) {
-        case 'I': case 'i': return 1;
-        case 'V': case 'v': return 5;
-        case 'X': case 'x': return 10;
-        case 'L': case 'l': return 50;
-        case 'C': case 'c': return 100;
-        case 'D': case 'd': return 500;
-        case 'M': case 'm': return 1000;
-        default: return 0;
+// Value of each byte as a Roman numeral (either case), 0 for any other byte.
+constexpr auto kRomanValue = [] {
+    struct Table {
+        int v[256] = {};
+    } t;
+    const char letters[] = "IVXLCDM";
+    const int values[] = {1, 5, 10, 50, 100, 500, 1000};
+    for (int i = 0; i < 7; ++i) {
+        t.v[static_cast<unsigned char>(letters[i])] = values[i];
+        t.v[static_cast<unsigned char>(letters[i] - 'A' + 'a')] = values[i];
     }
-}
+    return t;
+}();
+
+int roman_value(unsigned char c) { return kRomanValue.v[c]; }
 
 }  // namespace
 
@@ -90,7 +93,10 @@ UDF_EXPORT char* arabic2roman(const ISC_LONG* value) {
     std::size_t n = 0;
     if (v >= 1 && v <= kRomanMax) {
         // At most 200 "M" and 12 characters below 1000: well inside the buffer.
-        for (int i = 12; i >= 0; --i) {
+        n = static_cast<std::size_t>(v / 1000);
+        std::memset(r, 'M', n);
+        v %= 1000;
+        for (int i = 11; i >= 0; --i) {
             while (v >= ArabicTab[i]) {
                 for (const char* s = RomanTab[i]; *s; ++s) r[n++] = *s;
                 v -= ArabicTab[i];
@@ -125,14 +131,18 @@ UDF_EXPORT ISC_LONG* roman2arabic(const char* text) {
 
 UDF_EXPORT ISC_LONG* hextoint(const char* text) {
     if (udf::any_null(text)) return nullptr;
+    // Digits and letters by the process locale's classes, read from glibc's
+    // class table (what the isdigit/isupper macros of C read) once per call.
+    const unsigned short* classes = *__ctype_b_loc();
     std::uint32_t r = 0;
     for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
         r <<= 4;
-        if (std::isdigit(*p))
+        const unsigned short c = classes[*p];
+        if (c & _ISdigit)
             r += *p - '0';
-        else if (std::isupper(*p))
+        else if (c & _ISupper)
             r += *p - 'A' + 10u;
-        else if (std::islower(*p))
+        else if (c & _ISlower)
             r += *p - 'a' + 10u;
     }
     return udf::result_value(static_cast<ISC_LONG>(r));
