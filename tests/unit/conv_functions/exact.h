@@ -105,6 +105,15 @@ inline void shr1(Big& b) {
 
 // Quotient (below 2^72) and remainder of a / b, by shifting and subtracting.
 inline std::pair<unsigned __int128, Big> divmod(Big a, const Big& b) {
+    if (a.w.size() <= 4 && b.w.size() <= 4) {  // both fit 128 bits
+        auto wide = [](const Big& x) {
+            unsigned __int128 v = 0;
+            for (std::size_t i = x.w.size(); i-- > 0;) v = (v << 32) | x.w[i];
+            return v;
+        };
+        const unsigned __int128 x = wide(a), y = wide(b);
+        return {x / y, Big::of(x % y)};
+    }
     unsigned __int128 q = 0;
     Big t = shl(b, 72);
     for (int i = 72; i >= 0; --i, shr1(t)) {
