@@ -21,9 +21,10 @@ namespace {
 
 using udf::utf8::Units;
 
-// Full case mapping of n units grows a text at most threefold; the mapping is
-// redone at ICU's own length should it ever need more.
-constexpr int64_t kCaseGrowth = 3;
+// Room for the mapping of n units: most texts keep their length (or grow by a
+// few units, 'ß' to 'SS'); one that grows more is mapped again at the length
+// ICU reports, so long texts do not pay for a threefold buffer.
+int64_t case_room(int64_t n) { return n + n / 8 + 16; }
 
 bool map_case(const Units& in, Units& out, bool to_upper) {
     const auto run = [&](int32_t cap, int32_t& len) {
@@ -32,7 +33,7 @@ bool map_case(const Units& in, Units& out, bool to_upper) {
                        : u_strToLower(out.data(), cap, in.data(), in.size(), "", &err);
         return err;
     };
-    if (!out.reserve(kCaseGrowth * in.size())) return false;
+    if (!out.reserve(case_room(in.size()))) return false;
     int32_t len = 0;
     UErrorCode err = run(out.capacity(), len);
     if (err == U_BUFFER_OVERFLOW_ERROR) {
