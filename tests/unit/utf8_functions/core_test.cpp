@@ -64,7 +64,8 @@ std::vector<std::string> samples() {
             times("é😀ж", 100),
             times("a", 255) + "😀",
             times("Ж", 5000),
-            times("x\xF0\x9F", 300)};
+            times("x\xF0\x9F", 300),
+            times("a\x80\xBF", 200)};  // stray continuation bytes: more units than characters
 }
 
 TEST(Utf8Conversion, OnePassEqualsTwoPasses) {
