@@ -82,6 +82,28 @@ TEST(Utf8Conversion, OnePassEqualsTwoPasses) {
     }
 }
 
+// Unpaired surrogates, short and long (past the in-place buffer), come back
+// as U+FFFD; pairs stay.
+TEST(Utf8Conversion, LoneSurrogatesWriteReplacement) {
+    U16 unit;
+    unit += u'a';
+    unit += char16_t(0xD800);
+    unit += u'b';
+    unit += char16_t(0xDC00);
+    unit += u"😀";
+    unit += char16_t(0xDBFF);
+    for (std::size_t n : {1u, 300u}) {
+        U16 u;
+        std::string want;
+        for (std::size_t i = 0; i < n; ++i) {
+            u += unit;
+            want += "a" + kFffd + "b" + kFffd + "😀" + kFffd;
+        }
+        EXPECT_EQ(text(uchar2utf8(u.c_str(), 1)), want) << n;
+        EXPECT_EQ(two_pass_back(u), want) << n;
+    }
+}
+
 // A maximum keeps the first units of the whole conversion, also when it cuts
 // a surrogate pair; the half character comes back as U+FFFD.
 TEST(Utf8Conversion, MaximumKeepsThePrefix) {
