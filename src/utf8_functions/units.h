@@ -5,9 +5,13 @@
 // Both conversions substitute U+FFFD: an ill-formed UTF-8 sequence reads as
 // one U+FFFD (ICU's maximal-subpart rule), and a surrogate unit without its
 // partner is written as U+FFFD, so every text these functions hand back is
-// well-formed UTF-8. Each conversion is one pass into a buffer of a known
-// bound: a text of b UTF-8 bytes has at most b UTF-16 units, and u units need
-// at most 3u UTF-8 bytes.
+// well-formed UTF-8. Each conversion is one ICU pass, never a pre-flight:
+// a text of b UTF-8 bytes has at most b UTF-16 units, and u units need at
+// most 3u UTF-8 bytes, so short texts go through stack buffers of those
+// bounds. Long texts get buffers near their size instead: the units that
+// well-formed UTF-8 makes are counted from its bytes (ill-formed input that
+// needs more is converted again at the length ICU reports), and a UTF-8
+// result's length is counted from its units.
 #pragma once
 
 #include <unicode/umachine.h>
