@@ -29,28 +29,32 @@ void seed_once(std::atomic<std::time_t>& flag) {
     std::srand(static_cast<unsigned>(now + getpid()));
 }
 
-}  // namespace udf::rng
+double unit_value(int r) { return static_cast<double>(static_cast<long double>(r) / kRandMax); }
 
-using udf::rng::scaled;
-using udf::rng::seed_once;
-
-namespace {
-
-// lo + trunc(r * span * 2^-31): between lo and hi (or hi + 2 and lo for a
-// span below zero), so always within 32 bits.
-ISC_LONG int_draw(ISC_LONG lo, std::int64_t span) {
-    const auto offset = static_cast<std::int64_t>(scaled(std::rand(), span));
-    return static_cast<ISC_LONG>(lo + offset);
+// Between lo and hi (or hi + 2 and lo for a span below zero), so always
+// within 32 bits.
+ISC_LONG int_value(ISC_LONG lo, std::int64_t span, int r) {
+    return static_cast<ISC_LONG>(lo + static_cast<std::int64_t>(scaled(r, span)));
 }
 
-}  // namespace
+double real_value(ISC_LONG lo, std::int64_t span, int r) {
+    const double v = static_cast<double>(scaled(r, span) + lo);
+    // Rounding to double can reach lo + span itself when lo is large (the
+    // last 2^-31 of the span is below half a unit there): stay below it.
+    const double top = static_cast<double>(lo + span);
+    return span > 0 && v >= top ? std::nextafter(top, lo) : v;
+}
+
+}  // namespace udf::rng
+
+using namespace udf::rng;
 
 UDF_EXPORT double* f_rand() {
     static std::atomic<std::time_t> t{0};
     double* r = udf::result_new<double>();
     if (!r) return nullptr;
     seed_once(t);
-    *r = static_cast<double>(static_cast<long double>(std::rand()) / udf::rng::kRandMax);
+    *r = unit_value(std::rand());
     return r;
 }
 
@@ -60,13 +64,7 @@ UDF_EXPORT double* doublerandom(ISC_LONG* lo, ISC_LONG* hi) {
     double* r = udf::result_new<double>();
     if (!r) return nullptr;
     seed_once(t);
-    const std::int64_t span = std::int64_t{*hi} - *lo + 1;
-    double v = static_cast<double>(scaled(std::rand(), span) + *lo);
-    // Rounding to double can reach hi + 1 itself when lo is large (the last
-    // 2^-31 of the span is below half a unit there): stay below it.
-    const double top = static_cast<double>(std::int64_t{*hi} + 1);
-    if (span > 0 && v >= top) v = std::nextafter(top, *lo);
-    *r = v;
+    *r = real_value(*lo, std::int64_t{*hi} - *lo + 1, std::rand());
     return r;
 }
 
@@ -76,7 +74,7 @@ UDF_EXPORT ISC_LONG* getrandom(ISC_LONG* n) {
     ISC_LONG* r = udf::result_new<ISC_LONG>();
     if (!r) return nullptr;
     seed_once(t);
-    *r = int_draw(0, std::int64_t{*n} + 1);
+    *r = int_value(0, std::int64_t{*n} + 1, std::rand());
     return r;
 }
 
@@ -86,7 +84,7 @@ UDF_EXPORT ISC_LONG* intrandom(ISC_LONG* lo, ISC_LONG* hi) {
     ISC_LONG* r = udf::result_new<ISC_LONG>();
     if (!r) return nullptr;
     seed_once(t);
-    *r = int_draw(*lo, std::int64_t{*hi} - *lo + 1);
+    *r = int_value(*lo, std::int64_t{*hi} - *lo + 1, std::rand());
     return r;
 }
 

@@ -29,6 +29,13 @@ inline long double scaled(int r, std::int64_t span) {
     return static_cast<long double>(r) * static_cast<long double>(span) * kScale;
 }
 
+// The formulas for one drawn value r (0 .. kRandMax): f_rand's r / kRandMax;
+// lo + trunc(r * span * 2^-31); r * span * 2^-31 + lo as a double, for a span
+// above zero kept below lo + span.
+double unit_value(int r);
+ISC_LONG int_value(ISC_LONG lo, std::int64_t span, int r);
+double real_value(ISC_LONG lo, std::int64_t span, int r);
+
 // Seeds the generator with the time plus the process id when flag is 0, and
 // stores that time in flag; does nothing once flag is set.
 void seed_once(std::atomic<std::time_t>& flag);
