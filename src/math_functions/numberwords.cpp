@@ -102,6 +102,8 @@ constexpr int kMaxDecimals = 10;
 
 UDF_EXPORT char* numinwords(double* x, ISC_LONG* decimals, char* language) {
     if (udf::any_null(x, decimals, language)) return nullptr;
+    // "inf" and "nan" have no digits to spell.
+    if (!std::isfinite(*x)) return nullptr;
     const int d = *decimals < 0 ? 0 : *decimals > kMaxDecimals ? kMaxDecimals : *decimals;
     // -0 is written as 0: only a value below zero carries a minus sign.
     const double v = *x + 0.0;
