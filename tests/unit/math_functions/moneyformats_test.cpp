@@ -5,11 +5,14 @@
 
 #include <cfloat>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
 
 #include "math_functions/moneyformats.h"
+#include "math_functions/numberwords.h"
 #include "support/results.h"
 
 namespace {
@@ -95,16 +98,38 @@ TEST(MoneyFormats, MoneyAndUnits) {
     EXPECT_EQ(dollar(-kInf), N);
 }
 
-// A process locale with a decimal comma changes nothing.
+// A process locale with a decimal comma changes nothing. The locale is
+// compiled into a temporary directory when the system has none installed.
 TEST(MoneyFormats, CLocaleWhateverTheProcessLocale) {
     const std::string old = std::setlocale(LC_ALL, nullptr);
-    const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE");
+    bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    char dir[] = "/tmp/udflib_locale_XXXXXX";
+    const bool made = !comma && mkdtemp(dir);
+    if (made) {
+        const std::string cmd = std::string("localedef -i de_DE -f UTF-8 ") + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
+        if (std::system(cmd.c_str()) == 0) {
+            setenv("LOCPATH", dir, 1);
+            comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+        }
+    }
+    if (comma) {
+        char probe[16];
+        std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+        EXPECT_STREQ(probe, "2,5");  // the locale is in force for printf
+    }
     EXPECT_EQ(fixed(2.5, 2), "2.50");
     EXPECT_EQ(lang(1234.5, 1, ",", "."), "1.234,5");
     double x = 2.5;
     EXPECT_EQ(text(euroval(&x)), "2.50 EUR");
+    EXPECT_EQ(text(inputval(&x, const_cast<char*>("kg"))), "2.50 kg");
+    ISC_LONG one = 1;
+    EXPECT_EQ(text(numinwords(&x, &one, const_cast<char*>("uk"))), "***two-dot-five***");
     std::setlocale(LC_ALL, old.c_str());
-    if (!comma) GTEST_SKIP() << "no de_DE locale installed: checked in the C locale only";
+    if (made) {
+        unsetenv("LOCPATH");
+        std::system((std::string("rm -rf ") + dir).c_str());
+    }
+    if (!comma) GTEST_SKIP() << "no de_DE locale: checked in the C locale only";
 }
 
 TEST(MoneyFormats, NullArguments) {
