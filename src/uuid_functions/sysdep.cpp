@@ -5,11 +5,11 @@
 #include <net/if.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <sys/time.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -62,9 +62,11 @@ int mac_address_of(const char* interface_name, unsigned char node[6]) {
 
 namespace {
 
+// The system call itself, not libc's getrandom(): the library exports an SQL
+// function of that name, which a call by name would reach instead.
 bool kernel_random(unsigned char* p, std::size_t n) {
     while (n > 0) {
-        const ssize_t got = getrandom(p, n, 0);
+        const long got = syscall(SYS_getrandom, p, n, 0u);
         if (got < 0) {
             if (errno == EINTR) continue;
             break;

@@ -21,6 +21,10 @@
 //                  bytes), otherwise one of the type's edge values; for a
 //                  BLOB the segment size and the lies its record tells
 // The same layout serves every type, so seeds need not know the signature.
+//
+// The file library's functions create and read the files their texts name:
+// the harness runs in a directory of its own, and the texts of fileudf
+// functions are confined to it (no leading '/', no "..").
 #include <ibase.h>
 
 #include <algorithm>
@@ -32,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -183,7 +188,27 @@ void* decode(Call& c, const reg::Arg& a, Reader& in) {
     return nullptr;
 }
 
+// A path the file functions may use: relative, without "..".
+void confine(char* s) {
+    std::string p = s;
+    std::string out;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        if (p[i] == '/' && (out.empty() || out.back() == '/')) continue;
+        if (p[i] == '.' && i + 1 < p.size() && p[i + 1] == '.') {
+            ++i;
+            continue;
+        }
+        out += p[i];
+    }
+    std::memcpy(s, out.c_str(), out.size() + 1);
+}
+
+bool g_confine_paths = false;  // a file function is among the targets
+std::vector<const reg::Function*> g_file_functions;
+
 void run(const reg::Function& f, Reader in) {
+    const bool file_function =
+        std::find(g_file_functions.begin(), g_file_functions.end(), &f) != g_file_functions.end();
     Call c;
     const std::size_t n = reg::arg_count(f);
     for (std::size_t i = 0; i < n; ++i) {
@@ -195,6 +220,8 @@ void run(const reg::Function& f, Reader in) {
             continue;
         }
         c.args.push_back(decode(c, f.args[i], in));
+        if (file_function && f.args[i].type == reg::Type::CString && c.args.back())
+            confine(static_cast<char*>(c.args.back()));
     }
     alignas(double) unsigned char out[sizeof(double)] = {};
     f.invoke(c.args.data(), out);
@@ -270,7 +297,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const char* only = std::getenv("UDF_FUZZ_FUNCTION");
     for (auto m : {reg::Module::Udflib, reg::Module::Fileudf})
         for (auto& e : decl::functions(m))
-            if (!only || std::strcmp(only, e.function->name) == 0) g_functions.push_back(e.function);
+            if (!only || std::strcmp(only, e.function->name) == 0) {
+                g_functions.push_back(e.function);
+                if (m == reg::Module::Fileudf) {
+                    g_confine_paths = true;
+                    g_file_functions.push_back(e.function);
+                }
+            }
     if (std::getenv("UDF_FUZZ_LIST")) {
         for (auto* f : g_functions) std::printf("%s\n", f->name);
         std::exit(0);
@@ -278,6 +311,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (const char* dir = std::getenv("UDF_FUZZ_SEEDS")) {
         write_seeds(dir, std::getenv("UDF_FUZZ_SEED_FROM") ? std::getenv("UDF_FUZZ_SEED_FROM") : "");
         std::exit(0);
+    }
+    if (g_confine_paths) {
+        // Files go into a directory of the harness's own (left for inspection).
+        char dir[] = "/tmp/udf-fuzz-files.XXXXXX";
+        if (!mkdtemp(dir) || chdir(dir) != 0) {
+            std::fprintf(stderr, "cannot make a directory for the file functions\n");
+            std::exit(2);
+        }
     }
     if (g_functions.empty()) {
         std::fprintf(stderr, "no registered function named %s\n", only ? only : "(any)");

@@ -4,6 +4,10 @@
 # libraries and declaration scripts from the package.
 #
 #   run_package_tests.sh BUILD_DIR SQLTEST FIREBIRD_HOME file.test...
+#
+# The test-only module udftest.so (a few SQL files show the engine's own
+# behaviour with it) comes from a directory of its own, listed after the
+# package's, so that every library function comes from the package.
 set -euo pipefail
 BUILD=$1 SQLTEST=$2 FB_HOME=$3
 shift 3
@@ -34,7 +38,7 @@ for f in "$udf/udflib.so" "$udf/fileudf.so" "$share/udflib.sql" "$share/fileudf.
     [ -f "$f" ] || { echo "missing from the package: $f" >&2; exit 1; }
 done
 
-# A private engine root whose UdfAccess names the package's UDF directory only.
+# A private engine root whose UdfAccess names the package's UDF directory (and the test module's).
 root=$WORK/root
 mkdir -p "$root/lock" "$root/tmp" "$root/intl"
 ln -s "$FB_HOME/plugins" "$root/plugins"
@@ -43,7 +47,9 @@ ln -s "$FB_HOME/firebird.msg" "$root/firebird.msg"
 cp -L "$FB_HOME"/intl/* "$root/intl/"
 [ -e "$FB_HOME/plugins.conf" ] && cp -L "$FB_HOME/plugins.conf" "$root/plugins.conf"
 : > "$root/databases.conf"
-printf 'UdfAccess = Restrict %s\nTempDirectories = %s\n' "$udf" "$root/tmp" > "$root/firebird.conf"
+mkdir -p "$WORK/testmodules"
+cp "$BUILD/fbroot/UDF/udftest.so" "$WORK/testmodules/"
+printf 'UdfAccess = Restrict %s;%s\nTempDirectories = %s\n' "$udf" "$WORK/testmodules" "$root/tmp" > "$root/firebird.conf"
 
 FIREBIRD=$root FIREBIRD_LOCK=$root/lock TMPDIR=$root/tmp TZ=UTC LC_ALL=C \
     "$SQLTEST" -j 4 --script "$share/udflib.sql" --script "$share/fileudf.sql" "$@"

@@ -66,3 +66,14 @@ UDFTEST_EXPORT BLOBCALLBACK udftest_strblob(BLOBCALLBACK in, BLOBCALLBACK out) {
     std::free(text);
     return out;
 }
+
+// A DOUBLE PRECISION result buffer holding what libm answers at its edges:
+// kind 1 +infinity, 2 -infinity, 3 NaN, anything else 1.5. Shows what the
+// engine does with such a result (udflib's math functions answer NULL).
+UDFTEST_EXPORT double* udftest_raw_double(const int* kind) {
+    if (!kind) return nullptr;
+    auto* r = static_cast<double*>(ib_util_malloc(sizeof(double)));
+    if (!r) return nullptr;
+    *r = *kind == 1 ? __builtin_inf() : *kind == 2 ? -__builtin_inf() : *kind == 3 ? __builtin_nan("") : 1.5;
+    return r;
+}

@@ -1,11 +1,14 @@
-// r_z and r_dividezero, through the C entry points: by-value results that
-// read their arguments without a NULL test.
+// The division functions through the C entry points: r_z and r_dividezero,
+// by-value results that read their arguments without a NULL test, and the
+// guarded integer division.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "math_functions/division.h"
+#include "support/results.h"
 
 namespace {
 
@@ -35,6 +38,40 @@ TEST(ByValue, DividezeroOverflowAndNaNAreIeeeResults) {
     EXPECT_TRUE(std::isinf(r_dividezero(&big, &tenth, &z)));
     EXPECT_TRUE(std::isnan(r_dividezero(&one, &nan, &z)));  // NaN is not 0: divided by
     EXPECT_TRUE(std::isnan(r_dividezero(&nan, &one, &z)));
+}
+
+}  // namespace
+
+// Integer division truncating toward zero, guarded against 0 and against the
+// one quotient that traps (INT32_MIN / -1).
+namespace {
+
+struct IntDivision {
+    ISC_LONG n, d;
+    std::optional<ISC_LONG> quotient, remainder, divisible;
+};
+
+TEST(IntegerDivision, QuotientRemainderAndDivisibility) {
+    constexpr ISC_LONG kMin = INT32_MIN, kMax = INT32_MAX;
+    const IntDivision cases[] = {
+        {-7, 3, -2, -1, 0},       {7, -3, -2, 1, 0},         {-7, 2, -3, -1, 0},       {12, 4, 3, 0, 1},
+        {5, 0, 0, 0, 0},          {0, 0, 0, 0, 0},           {0, 5, 0, 0, 1},          {kMin, -1, std::nullopt, 0, 1},
+        {kMin, 1, kMin, 0, 1},    {kMin, kMin, 1, 0, 1},     {kMax, kMin, 0, kMax, 0}, {kMin, kMax, -1, -1, 0},
+        {kMax, -1, -kMax, 0, 1},  {kMin, 2, kMin / 2, 0, 1}, {-1, kMin, 0, -1, 0},
+    };
+    for (auto c : cases) {
+        EXPECT_EQ(res::value(r_div(&c.n, &c.d)), c.quotient) << c.n << " / " << c.d;
+        EXPECT_EQ(res::value(modulo(&c.n, &c.d)), c.remainder) << c.n << " % " << c.d;
+        EXPECT_EQ(res::value(isdivisibleby(&c.n, &c.d)), c.divisible) << c.n << " | " << c.d;
+    }
+}
+
+TEST(IntegerDivision, NullArguments) {
+    ISC_LONG one = 1;
+    for (auto f : {r_div, modulo, isdivisibleby}) {
+        EXPECT_EQ(f(nullptr, &one), nullptr);
+        EXPECT_EQ(f(&one, nullptr), nullptr);
+    }
 }
 
 }  // namespace

@@ -119,3 +119,29 @@ TEST(Declarations, ReadmeListsEveryRenamedFunction) {
 }
 
 }  // namespace
+
+namespace {
+
+// An exported name that is also a function of the system libraries takes its
+// place for every call by that name inside the library (and in any program
+// the objects are linked into). The SQL name getrandom is such a clash; the
+// library reaches the kernel's random source by system call instead.
+TEST(Exports, NamesDoNotShadowSystemFunctions) {
+    const char* libs[] = {"libc.so.6", "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1", "libfbclient.so.2"};
+    const std::set<std::string> known = {"getrandom"};
+    for (auto m : {Module::Udflib, Module::Fileudf}) {
+        for (const auto& e : udf::decl::functions(m)) {
+            for (const char* lib : libs) {
+                void* h = dlopen(lib, RTLD_LAZY | RTLD_NOLOAD);
+                if (!h) h = dlopen(lib, RTLD_LAZY);
+                ASSERT_NE(h, nullptr) << lib;
+                const bool clash = dlsym(h, e.function->name) != nullptr;
+                EXPECT_EQ(clash, known.count(e.function->name) == 1) << e.function->name << " in " << lib;
+                dlclose(h);
+                if (clash) break;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// Bit access and bitwise operators on 32-bit INTEGER values.
+//
+// Bits are handled as uint32_t and converted back (two's complement), so no
+// shift is ever by 32 or more or of a negative value: every bit number and
+// shift count is defined.
+#include "math_functions/bits.h"
+
+#include <cstdint>
+
+#include "udf/registry.h"
+
+namespace {
+
+std::uint32_t bits_of(ISC_LONG v) { return static_cast<std::uint32_t>(v); }
+ISC_LONG* bits_result(std::uint32_t v) { return udf::result_value(static_cast<ISC_LONG>(v)); }
+
+}  // namespace
+
+UDF_EXPORT ISC_LONG* r_setbit(ISC_LONG* value, ISC_LONG* bit, ISC_LONG* state) {
+    if (udf::any_null(value, bit, state)) return nullptr;
+    // A bit number read as unsigned: negative numbers are above 31 too.
+    const std::uint32_t b = bits_of(*bit);
+    if (b > 31 || (*state != 0 && *state != 1)) return udf::result_value(*value);
+    const std::uint32_t mask = std::uint32_t{1} << b;
+    return bits_result(*state ? bits_of(*value) | mask : bits_of(*value) & ~mask);
+}
+
+UDF_EXPORT ISC_LONG* r_getbit(ISC_LONG* value, ISC_LONG* bit) {
+    if (udf::any_null(value, bit)) return nullptr;
+    if (*bit < 0 || *bit > 31) return udf::result_value<ISC_LONG>(-1);
+    return bits_result((bits_of(*value) >> *bit) & 1);
+}
+
+UDF_EXPORT ISC_LONG* f_bin_shr(ISC_LONG* value, ISC_LONG* count) {
+    if (udf::any_null(value, count)) return nullptr;
+    const unsigned c = bits_of(*count) & 31;
+    // Arithmetic: the sign bit is copied into the vacated bits.
+    const std::uint32_t v = bits_of(*value);
+    const std::uint32_t fill = (*value < 0 && c) ? ~std::uint32_t{0} << (32 - c) : 0;
+    return bits_result((v >> c) | fill);
+}
+
+UDF_EXPORT ISC_LONG* f_bin_shl(ISC_LONG* value, ISC_LONG* count) {
+    if (udf::any_null(value, count)) return nullptr;
+    return bits_result(bits_of(*value) << (bits_of(*count) & 31));
+}
+
+UDF_EXPORT ISC_LONG* f_bin_not(ISC_LONG* value) {
+    if (udf::any_null(value)) return nullptr;
+    return bits_result(~bits_of(*value));
+}
+
+UDF_EXPORT ISC_LONG* f_bin_xor(ISC_LONG* a, ISC_LONG* b) {
+    if (udf::any_null(a, b)) return nullptr;
+    return bits_result(bits_of(*a) ^ bits_of(*b));
+}
+
+UDF_EXPORT ISC_LONG* f_bin_or(ISC_LONG* a, ISC_LONG* b) {
+    if (udf::any_null(a, b)) return nullptr;
+    return bits_result(bits_of(*a) | bits_of(*b));
+}
+
+UDF_EXPORT ISC_LONG* f_bin_and(ISC_LONG* a, ISC_LONG* b) {
+    if (udf::any_null(a, b)) return nullptr;
+    return bits_result(bits_of(*a) & bits_of(*b));
+}
+
+UDF_REGISTER(
+    UDF_FUNCTION(r_setbit, ret(Type::Integer), {integer(), integer(), integer()})
+        .smoke({"5", "1", "1"})
+        .doc("value with bit 0 to 31 set (state 1) or cleared (state 0); value unchanged for any other bit "
+             "number or state.")
+        .example("r_setbit(0, 3, 1)", "8")
+        .example("r_setbit(0, 31, 1)", "-2147483648")
+        .example("r_setbit(5, 32, 1)", "5"),
+    UDF_FUNCTION(r_getbit, ret(Type::Integer), {integer(), integer()})
+        .doc("Bit 0 to 31 of value, 0 or 1; -1 for any other bit number.")
+        .example("r_getbit(5, 0)", "1")
+        .example("r_getbit(-1, 31)", "1")
+        .example("r_getbit(5, -1)", "-1"),
+    UDF_FUNCTION(f_bin_shr, ret(Type::Integer), {integer(), integer()})
+        .doc("value shifted right arithmetically (the sign bit copied in) by count modulo 32.")
+        .example("f_bin_shr(-16, 2)", "-4")
+        .example("f_bin_shr(16, 33)", "8"),
+    UDF_FUNCTION(f_bin_shl, ret(Type::Integer), {integer(), integer()})
+        .doc("value shifted left by count modulo 32; bits shifted out are dropped, the result is read as a "
+             "signed 32-bit value.")
+        .example("f_bin_shl(1, 31)", "-2147483648")
+        .example("f_bin_shl(1, 32)", "1"),
+    UDF_FUNCTION(f_bin_not, ret(Type::Integer), {integer()})
+        .doc("The bitwise complement.")
+        .example("f_bin_not(0)", "-1"),
+    UDF_FUNCTION(f_bin_xor, ret(Type::Integer), {integer(), integer()})
+        .doc("Bitwise exclusive or.")
+        .example("f_bin_xor(12, 10)", "6"),
+    UDF_FUNCTION(f_bin_or, ret(Type::Integer), {integer(), integer()})
+        .doc("Bitwise or.")
+        .example("f_bin_or(12, 10)", "14"),
+    UDF_FUNCTION(f_bin_and, ret(Type::Integer), {integer(), integer()})
+        .doc("Bitwise and.")
+        .example("f_bin_and(12, 10)", "8"))

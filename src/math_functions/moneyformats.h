@@ -1,0 +1,17 @@
+// Numbers as text with fixed decimals, chosen separators, money and units.
+#pragma once
+
+#include "udf/frame.h"
+
+// "%.*f" of x (six decimals for a negative count); NULL beyond 256 characters.
+UDF_EXPORT char* fixedpoint(double* x, ISC_LONG* decimals);
+// x rounded by intern_zahlrunden to decimals (0 for a negative count), with the
+// decimal separator and a thousands separator every three integer digits;
+// NULL beyond 256 characters.
+UDF_EXPORT char* fixedpointlang(double* x, ISC_LONG* decimals, char* decsep, char* thousep);
+// "%.2f EUR", "$%.2f"; NULL beyond 34 characters.
+UDF_EXPORT char* euroval(double* x);
+UDF_EXPORT char* dollarval(double* x);
+// "%.2f %s" of x and the unit, cut to 33 characters; NULL when x itself takes
+// more than 33.
+UDF_EXPORT char* inputval(double* x, char* unit);
