@@ -84,14 +84,29 @@ struct Work {
         return static_cast<const char*>(memmem(cur, len, pat, pn));
     }
 
+    void swap() {
+        char* t = cur;
+        cur = spare;
+        spare = t;
+    }
+
     void replace(const char* pat, std::size_t pn, const char* rep, std::size_t rn) {
         if (pn == rn && std::memcmp(pat, rep, pn) == 0) return;
         const std::size_t whole = replace_into(spare, kMaxText, cur, len, pat, pn, rep, rn);
         len = whole < kMaxText ? whole : kMaxText;
         spare[len] = '\0';
-        char* t = cur;
-        cur = spare;
-        spare = t;
+        swap();
+    }
+
+    // True when the pn bytes at pos lie inside an occurrence of the name.
+    bool inside(const char* pos, std::size_t pn, const char* name, std::size_t nn) const {
+        for (std::size_t k = 0; k + pn <= nn; ++k) {
+            if (std::memcmp(name + k, pos, pn) != 0) continue;
+            const char* start = pos - k;
+            if (static_cast<std::size_t>(pos - cur) >= k && start + nn <= cur + len && std::memcmp(start, name, nn) == 0)
+                return true;
+        }
+        return false;
     }
 
     // Long name: every occurrence of the English one becomes the language's.
@@ -100,13 +115,38 @@ struct Work {
         if (find(english, en)) replace(english, en, name, std::strlen(name));
     }
 
-    // Short name: as the long name, unless its first occurrence is the start
-    // of the language's long name written by the step before ("Mon" in "Montag").
+    // Short name: nothing when its first occurrence lies in the language's
+    // long name written by the step before ("Mon" of "Montag Mon" stays);
+    // otherwise every occurrence becomes the language's short name, except
+    // those inside such a long name ("Sat" of the Latin "Dies Saturni").
     void short_name(const char* english, std::size_t en, const char* name, std::size_t nn, const char* long_name) {
         const char* first = find(english, en);
         if (!first) return;
-        if (std::strncmp(first, long_name, std::strlen(long_name)) == 0) return;
-        replace(english, en, name, nn);
+        const std::size_t ln = std::strlen(long_name);
+        if (inside(first, en, long_name, ln)) return;
+        if (en == nn && std::memcmp(english, name, en) == 0) return;
+        if (!std::strstr(long_name, english)) {
+            replace(english, en, name, nn);
+            return;
+        }
+        std::size_t w = 0;
+        auto put = [&](const char* p, std::size_t k) {
+            if (k > kMaxText - w) k = kMaxText - w;
+            std::memcpy(spare + w, p, k);
+            w += k;
+        };
+        const char* p = cur;
+        const char* const end = cur + len;
+        for (const char* h = first; h; h = static_cast<const char*>(memmem(p, static_cast<std::size_t>(end - p), english, en))) {
+            put(p, static_cast<std::size_t>(h - p));
+            if (inside(h, en, long_name, ln)) put(h, en);
+            else put(name, nn);
+            p = h + en;
+        }
+        put(p, static_cast<std::size_t>(end - p));
+        len = w;
+        spare[len] = '\0';
+        swap();
     }
 };
 
