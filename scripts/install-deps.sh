@@ -8,6 +8,7 @@ packages=(
   firebird-dev libfbclient2 libib-util
   firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+  locales
 )
 
 missing=()
