@@ -49,6 +49,22 @@ std::size_t format_c(char* buf, const char* format, const struct tm& t) {
     return n;
 }
 
+// The first occurrence of pat (pn > 0 bytes) in s (n bytes), or null. The
+// texts are short and the names rare in them: memchr for the first byte,
+// then a compare, beats a general substring search here.
+const char* find_in(const char* s, std::size_t n, const char* pat, std::size_t pn) {
+    if (pn > n) return nullptr;
+    const char* const last = s + (n - pn);
+    for (const char* p = s; p <= last; ++p) {
+        p = static_cast<const char*>(std::memchr(p, pat[0], static_cast<std::size_t>(last - p) + 1));
+        if (!p) return nullptr;
+        std::size_t i = 1;
+        while (i < pn && p[i] == pat[i]) ++i;
+        if (i == pn) return p;
+    }
+    return nullptr;
+}
+
 // s (n bytes) with every pat (pn > 0 bytes) replaced by rep (rn bytes), left
 // to right without overlapping, written to out up to cap bytes (out may be
 // null to measure). Returns the whole length, saturated at SIZE_MAX.
@@ -61,14 +77,91 @@ std::size_t replace_into(char* out, std::size_t cap, const char* s, std::size_t 
     };
     const char* p = s;
     const char* const end = s + n;
-    while (const void* hit = memmem(p, static_cast<std::size_t>(end - p), pat, pn)) {
-        const char* h = static_cast<const char*>(hit);
+    while (const char* h = find_in(p, static_cast<std::size_t>(end - p), pat, pn)) {
         put(p, static_cast<std::size_t>(h - p));
         put(rep, rn);
         p = h + pn;
     }
     put(p, static_cast<std::size_t>(end - p));
     return w;
+}
+
+// A set of byte values, folded to 7 bits (0xE4 counts as 0x64): at least
+// those of the working text, so a name with a byte outside it cannot occur
+// there. Most of the 38 English names are ruled out this way without a search.
+struct ByteSet {
+    std::uint64_t lo = 0, hi = 0;
+    void add(const char* s, std::size_t n) {
+        std::uint64_t a = lo, b = hi;
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned c = static_cast<unsigned char>(s[i]) & 127u;
+            const std::uint64_t bit = std::uint64_t{1} << (c & 63u);
+            if (c & 64u) b |= bit;
+            else a |= bit;
+        }
+        lo = a;
+        hi = b;
+    }
+    bool contains(const ByteSet& o) const { return (lo & o.lo) == o.lo && (hi & o.hi) == o.hi; }
+};
+
+struct Name {
+    const char* s;
+    std::size_t n;
+    ByteSet bytes;
+};
+
+Name name_of(const char* s, std::size_t n) {
+    Name r{s, n, {}};
+    r.bytes.add(s, n);
+    return r;
+}
+
+// The tables' names with their lengths and byte sets, built once from the
+// constant tables: dow, dowshort and month as they stand, mshort the first
+// three bytes of each month (mshort_fr with the French June and July rule),
+// and whether the English short name occurs inside the language's long name.
+struct NameIndex {
+    Name dow[udf::names::kLanguages][7];
+    Name dowshort[udf::names::kLanguages][7];
+    Name month[udf::names::kLanguages][12];
+    Name mshort[udf::names::kLanguages][12];
+    Name mshort_fr[udf::names::kLanguages][12];
+    char mshort_text[udf::names::kLanguages][12][4];
+    char mshort_fr_text[udf::names::kLanguages][12][4];
+    bool dowshort_in_long[udf::names::kLanguages][7];
+    bool mshort_in_long[udf::names::kLanguages][12];
+
+    NameIndex() {
+        for (std::size_t l = 0; l < udf::names::kLanguages; ++l) {
+            for (int i = 0; i < 7; ++i) {
+                dow[l][i] = name_of(DOW[l][i], std::strlen(DOW[l][i]));
+                dowshort[l][i] = name_of(DOWSHORT[l][i], std::strlen(DOWSHORT[l][i]));
+            }
+            for (int j = 0; j < 12; ++j) {
+                const char* m = MONTH[l][j];
+                month[l][j] = name_of(m, std::strlen(m));
+                const std::size_t n = strnlen(m, 3);
+                char* t = mshort_text[l][j];
+                char* f = mshort_fr_text[l][j];
+                std::memcpy(t, m, n);
+                t[n] = '\0';
+                std::memcpy(f, t, n + 1);
+                if (n == 3 && f[1] == 'u' && m[3] != '\0') f[2] = m[3];
+                mshort[l][j] = name_of(t, n);
+                mshort_fr[l][j] = name_of(f, n);
+            }
+        }
+        for (std::size_t l = 0; l < udf::names::kLanguages; ++l) {
+            for (int i = 0; i < 7; ++i) dowshort_in_long[l][i] = std::strstr(DOW[l][i], DOWSHORT[0][i]) != nullptr;
+            for (int j = 0; j < 12; ++j) mshort_in_long[l][j] = std::strstr(MONTH[l][j], mshort_text[0][j]) != nullptr;
+        }
+    }
+};
+
+const NameIndex& name_index() {
+    static const NameIndex index;
+    return index;
 }
 
 // The working copy of datetostrlang: two buffers of kBuffer bytes, each
@@ -79,9 +172,15 @@ struct Work {
     char* cur = a;
     char* spare = b;
     std::size_t len = 0;
+    ByteSet bytes;  // a superset of the bytes of cur
 
-    const char* find(const char* pat, std::size_t pn) const {
-        return static_cast<const char*>(memmem(cur, len, pat, pn));
+    void start(std::size_t n) {
+        len = n;
+        bytes.add(cur, len);
+    }
+
+    const char* find(const Name& pat) const {
+        return bytes.contains(pat.bytes) ? find_in(cur, len, pat.s, pat.n) : nullptr;
     }
 
     void swap() {
@@ -90,45 +189,47 @@ struct Work {
         spare = t;
     }
 
-    void replace(const char* pat, std::size_t pn, const char* rep, std::size_t rn) {
-        if (pn == rn && std::memcmp(pat, rep, pn) == 0) return;
-        const std::size_t whole = replace_into(spare, kMaxText, cur, len, pat, pn, rep, rn);
+    void replace(const Name& pat, const Name& rep) {
+        if (pat.n == rep.n && std::memcmp(pat.s, rep.s, pat.n) == 0) return;
+        bytes.add(rep.s, rep.n);
+        const std::size_t whole = replace_into(spare, kMaxText, cur, len, pat.s, pat.n, rep.s, rep.n);
         len = whole < kMaxText ? whole : kMaxText;
         spare[len] = '\0';
         swap();
     }
 
     // True when the pn bytes at pos lie inside an occurrence of the name.
-    bool inside(const char* pos, std::size_t pn, const char* name, std::size_t nn) const {
-        for (std::size_t k = 0; k + pn <= nn; ++k) {
-            if (std::memcmp(name + k, pos, pn) != 0) continue;
+    bool inside(const char* pos, const Name& pat, const Name& name) const {
+        for (std::size_t k = 0; k + pat.n <= name.n; ++k) {
+            if (std::memcmp(name.s + k, pos, pat.n) != 0) continue;
             const char* start = pos - k;
-            if (static_cast<std::size_t>(pos - cur) >= k && start + nn <= cur + len && std::memcmp(start, name, nn) == 0)
+            if (static_cast<std::size_t>(pos - cur) >= k && start + name.n <= cur + len &&
+                std::memcmp(start, name.s, name.n) == 0)
                 return true;
         }
         return false;
     }
 
     // Long name: every occurrence of the English one becomes the language's.
-    void long_name(const char* english, const char* name) {
-        const std::size_t en = std::strlen(english);
-        if (find(english, en)) replace(english, en, name, std::strlen(name));
+    void long_name(const Name& english, const Name& name) {
+        if (find(english)) replace(english, name);
     }
 
     // Short name: nothing when its first occurrence lies in the language's
     // long name written by the step before ("Mon" of "Montag Mon" stays);
     // otherwise every occurrence becomes the language's short name, except
     // those inside such a long name ("Sat" of the Latin "Dies Saturni").
-    void short_name(const char* english, std::size_t en, const char* name, std::size_t nn, const char* long_name) {
-        const char* first = find(english, en);
+    // in_long: the English short name occurs inside the long name at all.
+    void short_name(const Name& english, const Name& name, const Name& long_name, bool in_long) {
+        const char* first = find(english);
         if (!first) return;
-        const std::size_t ln = std::strlen(long_name);
-        if (inside(first, en, long_name, ln)) return;
-        if (en == nn && std::memcmp(english, name, en) == 0) return;
-        if (!std::strstr(long_name, english)) {
-            replace(english, en, name, nn);
+        if (!in_long) {
+            if (std::strncmp(first, long_name.s, long_name.n) == 0) return;
+            replace(english, name);
             return;
         }
+        if (inside(first, english, long_name)) return;
+        bytes.add(name.s, name.n);
         std::size_t w = 0;
         auto put = [&](const char* p, std::size_t k) {
             if (k > kMaxText - w) k = kMaxText - w;
@@ -137,11 +238,11 @@ struct Work {
         };
         const char* p = cur;
         const char* const end = cur + len;
-        for (const char* h = first; h; h = static_cast<const char*>(memmem(p, static_cast<std::size_t>(end - p), english, en))) {
+        for (const char* h = first; h; h = find_in(p, static_cast<std::size_t>(end - p), english.s, english.n)) {
             put(p, static_cast<std::size_t>(h - p));
-            if (inside(h, en, long_name, ln)) put(h, en);
-            else put(name, nn);
-            p = h + en;
+            if (inside(h, english, long_name)) put(h, english.n);
+            else put(name.s, name.n);
+            p = h + english.n;
         }
         put(p, static_cast<std::size_t>(end - p));
         len = w;
@@ -153,19 +254,15 @@ struct Work {
 // The English names of the working copy put into language lang; french: the
 // code was written exactly "fr" (short months Jun, Jul).
 void localize(Work& w, int lang, bool french) {
+    const NameIndex& x = name_index();
     for (int i = 0; i < 7; ++i) {
-        w.long_name(DOW[0][i], DOW[lang][i]);
-        w.short_name(DOWSHORT[0][i], std::strlen(DOWSHORT[0][i]), DOWSHORT[lang][i], std::strlen(DOWSHORT[lang][i]),
-                     DOW[lang][i]);
+        w.long_name(x.dow[0][i], x.dow[lang][i]);
+        w.short_name(x.dowshort[0][i], x.dowshort[lang][i], x.dow[lang][i], x.dowshort_in_long[lang][i]);
     }
     for (int j = 0; j < 12; ++j) {
-        w.long_name(MONTH[0][j], MONTH[lang][j]);
-        const char* name = MONTH[lang][j];
-        char rep[3];
-        const std::size_t rn = strnlen(name, 3);
-        std::memcpy(rep, name, rn);
-        if (french && rn == 3 && rep[1] == 'u' && name[3] != '\0') rep[2] = name[3];
-        w.short_name(MONTH[0][j], 3, rep, rn, name);
+        w.long_name(x.month[0][j], x.month[lang][j]);
+        w.short_name(x.mshort[0][j], french ? x.mshort_fr[lang][j] : x.mshort[lang][j], x.month[lang][j],
+                     x.mshort_in_long[lang][j]);
     }
 }
 
@@ -266,7 +363,7 @@ UDF_EXPORT char* datetostrlang(ISC_QUAD* ts, const char* format, const char* cod
     const int lang = decode_language(code);
     if (lang < 0) return result_text("???", 3);
     Work w;
-    w.len = format_c(w.cur, format, t);
+    w.start(format_c(w.cur, format, t));
     // Row 0 is English: nothing to replace.
     if (lang != 0 && w.len) localize(w, lang, std::strcmp(code, "fr") == 0);
     return result_text(w.cur, w.len);
