@@ -86,16 +86,16 @@ std::size_t replace_into(char* out, std::size_t cap, const char* s, std::size_t 
     return w;
 }
 
-// A set of byte values, folded to 7 bits (0xE4 counts as 0x64): at least
-// those of the working text, so a name with a byte outside it cannot occur
-// there. Most of the 38 English names are ruled out this way without a search.
+// The ASCII byte values of a text: at least those of the working text, so an
+// English name (plain ASCII) with a byte outside the set cannot occur there.
+// Most of the 38 English names are ruled out this way without a search.
 struct ByteSet {
     std::uint64_t lo = 0, hi = 0;
     void add(const char* s, std::size_t n) {
         std::uint64_t a = lo, b = hi;
         for (std::size_t i = 0; i < n; ++i) {
-            const unsigned c = static_cast<unsigned char>(s[i]) & 127u;
-            const std::uint64_t bit = std::uint64_t{1} << (c & 63u);
+            const unsigned c = static_cast<unsigned char>(s[i]);
+            const std::uint64_t bit = std::uint64_t{c < 128u} << (c & 63u);
             if (c & 64u) b |= bit;
             else a |= bit;
         }
