@@ -11,6 +11,7 @@ packages=(
   dpkg-dev lintian
   clang libclang-rt-14-dev
   uuid-dev  # libuuid: reference of the UUID benchmark only
+  locales   # localedef: the tests build a German locale to prove the C-locale formatting
 )
 
 missing=()
