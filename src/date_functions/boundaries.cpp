@@ -227,7 +227,8 @@ UDF_REGISTER(
         .example("lastdaylastweekiso(TIMESTAMP '2009-09-25 14:05:09')", "2009-09-20 00:00:00.0000"),
     UDF_FUNCTION(firstdaykw, ret(Type::Timestamp), {integer(), integer()})
         .smoke({"1", "2010"})
-        .doc("The Monday of ISO week n (first argument) of the year (second), at midnight; week 0 is the week before week 1 and numbers past the year's last week run on into the next year.")
+        .doc("The Monday of ISO week n (first argument) of the year (second), at midnight; week 0 is the week before "
+             "week 1 and numbers past the year's last week run on into the next year.")
         .example("firstdaykw(1, 2010)", "2010-01-04 00:00:00.0000")
         .example("firstdaykw(53, 2009)", "2009-12-28 00:00:00.0000"),
     UDF_FUNCTION(lastdaykw, ret(Type::Timestamp), {integer(), integer()})
@@ -236,7 +237,8 @@ UDF_REGISTER(
         .example("lastdaykw(1, 2010)", "2010-01-10 00:00:00.0000"),
     UDF_FUNCTION(firstdaywoy, ret(Type::Timestamp), {integer(), integer()})
         .smoke({"1", "2010"})
-        .doc("The Sunday of week n of the year, at midnight, in weeks from Sunday to Saturday where week 1 holds 1 January (the numbering of week); week 0 is the week before.")
+        .doc("The Sunday of week n of the year, at midnight, in weeks from Sunday to Saturday where week 1 holds 1 "
+             "January (the numbering of week); week 0 is the week before.")
         .example("firstdaywoy(1, 2010)", "2009-12-27 00:00:00.0000")
         .example("firstdaywoy(54, 2000)", "2000-12-31 00:00:00.0000"),
     UDF_FUNCTION(lastdaywoy, ret(Type::Timestamp), {integer(), integer()})
