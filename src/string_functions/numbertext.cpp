@@ -132,9 +132,9 @@ UDF_REGISTER(
         .example("inttostr(42, '%s')", "NULL"),
     UDF_FUNCTION(floattostr, ret_cstring(static_cast<int>(kFloatBuffer) - 1), {dbl(), cstring(kShort)})
         .smoke({"3.14159", "'%.2f'"})
-        .doc("The number written under a printf format with at most one conversion (f, e, g, a, or an integer "
-             "conversion, for which it is rounded half to even and saturated to 32 bits) and literal text; other "
-             "formats give NULL, and the result is cut at 63 bytes.")
+        .doc("The number written under a printf format with at most one conversion (f, e, g or a in either case, "
+             "or an integer conversion, for which it is rounded half to even and saturated to 32 bits) and literal "
+             "text; other formats give NULL, and the result is cut at 63 bytes.")
         .example("floattostr(3.14159, '%.2f')", "3.14")
         .example("floattostr(12.345, 'Total: %.1f EUR')", "Total: 12.3 EUR")
         .example("floattostr(2.5, '%d')", "2"))

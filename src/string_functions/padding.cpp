@@ -263,7 +263,7 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("findchar"),
              "return).")
         .example("'[' || rtrim(' a b ') || ']'", "[ a b]"),
     UDF_FUNCTION(lrtrim, ret_cstring(), {cstring()})
-        .doc("The text without its leading and trailing white space; the no-break space is not white space.")
+        .doc("The text without its leading and trailing white space.")
         .example("lrtrim(' a b ')", "a b"),
     UDF_FUNCTION(repeattrim, ret_cstring(), {cstring(), cstring()})
         .null_is_value()
