@@ -14,8 +14,18 @@ UDF_EXPORT double g() { return 9.80665; }
 UDF_EXPORT double k() { return -273.15; }
 
 UDF_REGISTER(
-    UDF_FUNCTION(pi, by_value(Type::Double), {}),
-    UDF_FUNCTION(euler, by_value(Type::Double), {}),
-    UDF_FUNCTION(c, by_value(Type::Integer), {}),
-    UDF_FUNCTION(g, by_value(Type::Double), {}),
-    UDF_FUNCTION(k, by_value(Type::Double), {}))
+    UDF_FUNCTION(pi, by_value(Type::Double), {})
+        .doc("The number pi, the same value as the built-in PI().")
+        .example("udf_pi()", "3.141592653589793"),
+    UDF_FUNCTION(euler, by_value(Type::Double), {})
+        .doc("Euler's number e, the base of the natural logarithm.")
+        .example("euler()", "2.718281828459045"),
+    UDF_FUNCTION(c, by_value(Type::Integer), {})
+        .doc("The speed of light in vacuum in metres per second, as an INTEGER.")
+        .example("c()", "299792458"),
+    UDF_FUNCTION(g, by_value(Type::Double), {})
+        .doc("Standard gravity in metres per second squared.")
+        .example("g()", "9.80665"),
+    UDF_FUNCTION(k, by_value(Type::Double), {})
+        .doc("Absolute zero (0 kelvin) in degrees Celsius.")
+        .example("k()", "-273.15"))

@@ -104,10 +104,44 @@ constexpr Arg kPass = cstring(kText, Charset::None);
 }  // namespace
 
 UDF_REGISTER(
-    UDF_FUNCTION(dnvl, ret(Type::Double), {dbl(), dbl()}).null_is_value(),
-    UDF_FUNCTION(invl, ret(Type::Integer), {integer(), integer()}).null_is_value(),
-    UDF_FUNCTION(snvl, ret_cstring(kText, Charset::None), {kPass, kPass}).null_is_value(),
-    UDF_FUNCTION(dnvl2, ret(Type::Double), {kAny, dbl(), dbl()}).null_is_value(),
-    UDF_FUNCTION(invl2, ret(Type::Integer), {kAny, integer(), integer()}).null_is_value(),
-    UDF_FUNCTION(snvl2, ret_cstring(kText, Charset::None), {kAny, kPass, kPass}).null_is_value(),
-    UDF_FUNCTION(aif, ret_cstring(kText, Charset::None), {kPass, cstring(kShort, Charset::None), kPass, kPass, kPass}).smoke({"'10'", "'n>'", "'9'", "'yes'", "'no'"}))
+    UDF_FUNCTION(dnvl, ret(Type::Double), {dbl(), dbl()})
+        .null_is_value()
+        .doc("The first number, or the second when the first is NULL; 0 when both are NULL.")
+        .example("dnvl(NULL, 2.5)", "2.5")
+        .example("dnvl(NULL, NULL)", "0"),
+    UDF_FUNCTION(invl, ret(Type::Integer), {integer(), integer()})
+        .null_is_value()
+        .doc("The first integer, or the second when the first is NULL; 0 when both are NULL.")
+        .example("invl(NULL, 5)", "5")
+        .example("invl(7, 5)", "7"),
+    UDF_FUNCTION(snvl, ret_cstring(kText, Charset::None), {kPass, kPass})
+        .null_is_value()
+        .doc("The first text, or the second when the first is NULL; the empty string when both are NULL. The bytes "
+             "pass unchanged.")
+        .example("snvl(NULL, 'b')", "b")
+        .example("snvl(NULL, NULL)", "(empty)"),
+    UDF_FUNCTION(dnvl2, ret(Type::Double), {kAny, dbl(), dbl()})
+        .null_is_value()
+        .doc("The second argument when the first (of any type) is not NULL, else the third; a NULL chosen value "
+             "gives 0.")
+        .example("dnvl2(1, 1.5, 2.5)", "1.5")
+        .example("dnvl2(NULL, 1.5, 2.5)", "2.5"),
+    UDF_FUNCTION(invl2, ret(Type::Integer), {kAny, integer(), integer()})
+        .null_is_value()
+        .doc("The second argument when the first (of any type) is not NULL, else the third; a NULL chosen value "
+             "gives 0.")
+        .example("invl2(TIMESTAMP '2009-09-25 14:05:09', 10, 20)", "10")
+        .example("invl2(NULL, 10, 20)", "20"),
+    UDF_FUNCTION(snvl2, ret_cstring(kText, Charset::None), {kAny, kPass, kPass})
+        .null_is_value()
+        .doc("The second argument when the first (of any type) is not NULL, else the third; a NULL chosen text "
+             "gives the empty string.")
+        .example("snvl2(12, 'y', 'n')", "y")
+        .example("snvl2(NULL, 'y', 'n')", "n"),
+    UDF_FUNCTION(aif, ret_cstring(kText, Charset::None), {kPass, cstring(kShort, Charset::None), kPass, kPass, kPass})
+        .smoke({"'10'", "'n>'", "'9'", "'yes'", "'no'"})
+        .doc("The fourth argument when a op b holds, else the fifth: op is =, <>, <, >, <= or >= comparing the "
+             "texts bytewise, or n=, n<>, n<, n>, n<=, n>= comparing them as single-precision numbers; any other "
+             "operator gives the fifth.")
+        .example("aif('10', 'n>', '9', 'yes', 'no')", "yes")
+        .example("aif('10', '>', '9', 'yes', 'no')", "no"))

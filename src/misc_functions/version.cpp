@@ -18,4 +18,6 @@ UDF_EXPORT char* version() {
 }
 
 UDF_REGISTER(
-    UDF_FUNCTION(version, ret_cstring(kShort, Charset::None), {}))
+    UDF_FUNCTION(version, ret_cstring(kShort, Charset::None), {})
+        .doc("The version text of the library.")
+        .example("version()", "velko 20090925"))

@@ -122,5 +122,19 @@ UDF_EXPORT char* floattostr(const double* x, const char* format) {
 #pragma GCC diagnostic pop
 
 UDF_REGISTER(
-    UDF_FUNCTION(inttostr, ret_cstring(static_cast<int>(kIntBuffer) - 1), {integer(), cstring(kShort)}).smoke({"42", "'%05d'"}),
-    UDF_FUNCTION(floattostr, ret_cstring(static_cast<int>(kFloatBuffer) - 1), {dbl(), cstring(kShort)}).smoke({"3.14159", "'%.2f'"}))
+    UDF_FUNCTION(inttostr, ret_cstring(static_cast<int>(kIntBuffer) - 1), {integer(), cstring(kShort)})
+        .smoke({"42", "'%05d'"})
+        .doc("The integer written under a printf format with at most one integer conversion (d, i, o, u, x, X with "
+             "flags, width and precision) and literal text; other formats give NULL, and the result is cut at 31 "
+             "bytes.")
+        .example("inttostr(42, '%05d')", "00042")
+        .example("inttostr(255, '%#X')", "0XFF")
+        .example("inttostr(42, '%s')", "NULL"),
+    UDF_FUNCTION(floattostr, ret_cstring(static_cast<int>(kFloatBuffer) - 1), {dbl(), cstring(kShort)})
+        .smoke({"3.14159", "'%.2f'"})
+        .doc("The number written under a printf format with at most one conversion (f, e, g or a in either case, "
+             "or an integer conversion, for which it is rounded half to even and saturated to 32 bits) and literal "
+             "text; other formats give NULL, and the result is cut at 63 bytes.")
+        .example("floattostr(3.14159, '%.2f')", "3.14")
+        .example("floattostr(12.345, 'Total: %.1f EUR')", "Total: 12.3 EUR")
+        .example("floattostr(2.5, '%d')", "2"))

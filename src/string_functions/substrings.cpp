@@ -160,24 +160,75 @@ UDF_REGISTER(
     UDF_FUNCTION(mid, ret_cstring(), {cstring(), integer(), integer()})
         .doc("The count bytes of the text from the 0-based start; starts and counts beyond the text are clamped.")
         .example("mid('abcdef', 2, 3)", "cde"),
-    UDF_FUNCTION(strcopy, ret_cstring(), {cstring(), integer(), integer()}),
-    UDF_FUNCTION(mid1, ret_cstring(), {cstring(), integer(), integer()}),
-    UDF_FUNCTION(left, ret_cstring(), {cstring(), integer()}),
-    UDF_FUNCTION(right, ret_cstring(), {cstring(), integer()}),
-    UDF_FUNCTION(strpos, ret(Type::Integer), {cstring(), cstring()}),
-    UDF_FUNCTION(strsub, ret(Type::Integer), {cstring(), cstring()}),
-    UDF_FUNCTION(strsubnull, ret(Type::Integer), {cstring(), cstring()}),
-    UDF_FUNCTION(substr, ret(Type::Integer), {cstring(), cstring()}),
-    UDF_FUNCTION(substrnull, ret(Type::Integer), {cstring(), cstring()}),
-    UDF_FUNCTION(strrepeat, ret_cstring(kMaxResult), {cstring(), integer()}),
-    UDF_FUNCTION(strofchar, ret_cstring(kMaxResult), {cstring(), integer()}),
-    UDF_FUNCTION(space, ret_cstring(kMaxResult), {integer()}),
-    UDF_FUNCTION(stringlength, ret(Type::Integer), {cstring()}),
-    UDF_FUNCTION(sqm, ret_cstring(1), {}),
-    UDF_FUNCTION(dqm, ret_cstring(1), {}),
-    UDF_FUNCTION(nbsp, ret_cstring(1), {}),
-    UDF_FUNCTION(tab, ret_cstring(1), {}),
-    UDF_FUNCTION(lf, ret_cstring(1), {}),
-    UDF_FUNCTION(crlf, ret_cstring(2), {}),
-    UDF_FUNCTION(character, ret_cstring(1), {integer()}).smoke({"65"}),
-    UDF_FUNCTION(r_c, ret_argument(cstring(kText, Charset::None)), {cstring(kText, Charset::None)}))
+    UDF_FUNCTION(strcopy, ret_cstring(), {cstring(), integer(), integer()})
+        .doc("The same as mid: the count bytes of the text from the 0-based start, clamped to the text.")
+        .example("strcopy('abcdef', 2, 3)", "cde"),
+    UDF_FUNCTION(mid1, ret_cstring(), {cstring(), integer(), integer()})
+        .doc("The count bytes of the text from the 1-based start; a start before 1 or beyond the text, or a count "
+             "of 0 or less, gives the empty string.")
+        .example("mid1('abcdef', 1, 2)", "ab"),
+    UDF_FUNCTION(left, ret_cstring(), {cstring(), integer()})
+        .doc("The first n bytes of the text; the whole text when n is longer, the empty string when n is 0 or less.")
+        .example("udf_left('abc', 2)", "ab")
+        .example("udf_left('abc', 5)", "abc"),
+    UDF_FUNCTION(right, ret_cstring(), {cstring(), integer()})
+        .doc("The last n bytes of the text; the whole text when n is longer, the empty string when n is 0 or less.")
+        .example("udf_right('abc', 2)", "bc"),
+    UDF_FUNCTION(strpos, ret(Type::Integer), {cstring(), cstring()})
+        .doc("The 1-based byte position of the first occurrence of the pattern (first argument) in the text, or 0 "
+             "when it does not occur; the empty pattern is found at 1.")
+        .example("strpos('cd', 'abcdcd')", "3")
+        .example("strpos('xy', 'abcdcd')", "0"),
+    UDF_FUNCTION(strsub, ret(Type::Integer), {cstring(), cstring()})
+        .doc("The 0-based byte position of the first occurrence of the pattern (first argument) in the text, or -1 "
+             "when it does not occur.")
+        .example("strsub('cd', 'abcdcd')", "2")
+        .example("strsub('xy', 'abcdcd')", "-1"),
+    UDF_FUNCTION(strsubnull, ret(Type::Integer), {cstring(), cstring()})
+        .doc("The 0-based byte position of the first occurrence of the pattern (first argument) in the text, or "
+             "NULL when it does not occur.")
+        .example("strsubnull('cd', 'abcdcd')", "2")
+        .example("strsubnull('xy', 'abcdcd')", "NULL"),
+    UDF_FUNCTION(substr, ret(Type::Integer), {cstring(), cstring()})
+        .doc("The 0-based byte position of the first occurrence of the pattern (second argument) in the text, or -1 "
+             "when it does not occur.")
+        .example("substr('abcdcd', 'cd')", "2")
+        .example("substr('abcdcd', 'xy')", "-1"),
+    UDF_FUNCTION(substrnull, ret(Type::Integer), {cstring(), cstring()})
+        .doc("The 0-based byte position of the first occurrence of the pattern (second argument) in the text, or "
+             "NULL when it does not occur.")
+        .example("substrnull('abcdcd', 'cd')", "2")
+        .example("substrnull('abcdcd', 'xy')", "NULL"),
+    UDF_FUNCTION(strrepeat, ret_cstring(kMaxResult), {cstring(), integer()})
+        .doc("The text repeated n times; the empty string for n of 0 or less, NULL when the result would be longer "
+             "than 32,767 bytes.")
+        .example("strrepeat('ab', 3)", "ababab"),
+    UDF_FUNCTION(strofchar, ret_cstring(kMaxResult), {cstring(), integer()})
+        .doc("The first byte of the text repeated n times; the empty string for n of 0 or less or an empty text, "
+             "NULL when the result would be longer than 32,767 bytes.")
+        .example("strofchar('xyz', 4)", "xxxx"),
+    UDF_FUNCTION(space, ret_cstring(kMaxResult), {integer()})
+        .doc("n spaces; the empty string for n of 0 or less, NULL for more than 32,767.")
+        .example("octet_length(udf_space(3))", "3"),
+    UDF_FUNCTION(stringlength, ret(Type::Integer), {cstring()})
+        .doc("The length of the text in bytes (of its Latin-1 form).")
+        .example("stringlength('élan')", "4"),
+    UDF_FUNCTION(sqm, ret_cstring(1), {}).doc("A single quotation mark.").example("sqm()", "'"),
+    UDF_FUNCTION(dqm, ret_cstring(1), {}).doc("A double quotation mark.").example("dqm()", "\""),
+    UDF_FUNCTION(nbsp, ret_cstring(1), {})
+        .doc("A no-break space (byte A0 of Latin-1).")
+        .example("nbsp() = _UTF8 x'C2A0'", "true"),
+    UDF_FUNCTION(tab, ret_cstring(1), {}).doc("A horizontal tab (byte 09).").example("tab()", "\\x09"),
+    UDF_FUNCTION(lf, ret_cstring(1), {}).doc("A line feed (byte 0A).").example("lf()", "\\x0A"),
+    UDF_FUNCTION(crlf, ret_cstring(2), {})
+        .doc("A carriage return and a line feed (bytes 0D 0A).")
+        .example("crlf()", "\\x0D\\x0A"),
+    UDF_FUNCTION(character, ret_cstring(1), {integer()})
+        .smoke({"65"})
+        .doc("The character of the byte given by the low 8 bits of the number (Latin-1); byte 0 gives the empty "
+             "string.")
+        .example("udf_character(65)", "A")
+        .example("udf_character(233)", "é"),
+    UDF_FUNCTION(r_c, ret_argument(cstring(kText, Charset::None)), {cstring(kText, Charset::None)})
+        .doc("The argument itself, handed back unchanged (of any type the server can pass as text).")
+        .example("r_c('abc')", "abc"))

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -142,6 +143,39 @@ TEST(Exports, NamesDoNotShadowSystemFunctions) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The reference manual has an entry for every function: its description and
+// at least one example (the examples run through the engine as a test).
+TEST(Registry, EveryFunctionHasADescriptionAndAnExample) {
+    for (auto m : {Module::Udflib, Module::Fileudf}) {
+        for (const auto& e : udf::decl::functions(m)) {
+            const auto& f = *e.function;
+            EXPECT_TRUE(f.description && *f.description) << f.name << " has no description";
+            EXPECT_TRUE(f.examples[0].call && f.examples[0].result) << f.name << " has no example";
+        }
+    }
+}
+
+// Every entry calls its own entry point: mid through the registry.
+TEST(Registry, InvokeCallsTheEntryPoint) {
+    for (const auto& e : udf::decl::functions(Module::Udflib)) {
+        if (std::strcmp(e.function->name, "mid") != 0) continue;
+        char text[] = "abcdef";
+        ISC_LONG start = 2, count = 3;
+        void* args[] = {text, &start, &count};
+        char* out = nullptr;
+        e.function->invoke(args, &out);
+        ASSERT_NE(out, nullptr);
+        EXPECT_STREQ(out, "cde");
+        std::free(out);
+        return;
+    }
+    FAIL() << "mid is not registered";
 }
 
 }  // namespace
