@@ -13,5 +13,13 @@ SELECT version() AS version,
        firstdaymonth(TIMESTAMP '2009-09-25 14:05:09') AS firstdaymonth,
        isbn10('3-89576-117') AS isbn10,
        encryptmd5('abc') AS md5,
-       udf_pi() AS pi
+       udf_pi() AS pi,
+       u_upper('straße') AS u_upper,
+       cmonthlonglang(TIMESTAMP '2009-03-25 00:00:00', 'de') AS month_de,
+       ageinyears(TIMESTAMP '1970-06-15 00:00:00', TIMESTAMP '2009-09-25 14:05:09') AS age,
+       osterdatum(2009) AS easter,
+       numinwords(42.5, 1, 'uk') AS words,
+       c2f(37) AS fahrenheit,
+       arabic2roman(2009) AS roman,
+       check_uuid(uuid4()) AS uuid_ok
 FROM RDB$DATABASE;
