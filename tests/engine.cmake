@@ -17,8 +17,19 @@ find_program(FIREBIRD_SERVER firebird PATHS /usr/sbin NO_DEFAULT_PATH)
 # copy of intl/ (reached through a symlink ISO8859_1 and WIN1251 count as not
 # installed), and its own lock and temporary directories so that parallel
 # tests and a system server do not meet.
-file(MAKE_DIRECTORY ${UDF_DIR} ${FBROOT}/lock ${FBROOT}/tmp ${FBROOT}/intl)
-file(CREATE_LINK ${FIREBIRD_HOME}/plugins ${FBROOT}/plugins SYMBOLIC)
+# plugins/ is a real directory: its udr/ holds the UDR modules built here,
+# beside links to the system's plugin files.
+if(IS_SYMLINK ${FBROOT}/plugins)
+  file(REMOVE ${FBROOT}/plugins)
+endif()
+file(MAKE_DIRECTORY ${UDF_DIR} ${FBROOT}/lock ${FBROOT}/tmp ${FBROOT}/intl ${FBROOT}/plugins/udr)
+file(GLOB _fb_plugins ${FIREBIRD_HOME}/plugins/*)
+foreach(f ${_fb_plugins})
+  get_filename_component(n ${f} NAME)
+  if(NOT n STREQUAL "udr")
+    file(CREATE_LINK ${f} ${FBROOT}/plugins/${n} SYMBOLIC)
+  endif()
+endforeach()
 file(CREATE_LINK ${FIREBIRD_HOME}/firebird.msg ${FBROOT}/firebird.msg SYMBOLIC)
 # The engine loads <root>/lib/libib_util.so and hands it the allocator of its
 # memory pool. Without lib/ it fails quietly, ib_util_malloc stays plain
@@ -54,7 +65,7 @@ target_compile_definitions(fbdb PRIVATE
   FBDB_FILEUDF_SQL="${CMAKE_SOURCE_DIR}/sql/fileudf.sql"
   FBDB_FBROOT="${FBROOT}")
 # Whatever runs against the engine needs the modules in place.
-add_custom_target(engine_modules DEPENDS udflib fileudf udftest)
+add_custom_target(engine_modules DEPENDS udflib fileudf udftest udflib_udr fileudf_udr)
 
 # ---- the runner ----
 add_executable(sqltest ${CMAKE_CURRENT_SOURCE_DIR}/runner/sqltest.cpp)

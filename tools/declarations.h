@@ -18,6 +18,20 @@ bool needs_rename(const char* entry);
 std::string declaration(const reg::Function& f, reg::Module m);
 std::string script(reg::Module m);
 
+// The UDR binding (CREATE FUNCTION ... ENGINE UDR, module <library>_udr).
+// Texts are declared as VARCHAR; a UDR call moves every declared byte, so the
+// lengths are a choice of the script: each text argument and result is
+// declared with the registry's length, capped at the limit of its class.
+struct UdrLengths {
+    int text = 0;    // cap in bytes for single-byte texts (kText class and longer)
+    int utf8 = 0;    // cap in characters for UTF-8 texts
+    int result = 0;  // cap in bytes for text results (0: as the arguments' class)
+};
+UdrLengths default_udr_lengths();
+std::string udr_module_name(reg::Module m);  // "udflib_udr": the file plugins/udr/libudflib_udr.so
+std::string udr_declaration(const reg::Function& f, reg::Module m, const UdrLengths& l);
+std::string udr_script(reg::Module m, const UdrLengths& l);
+
 // A harmless SQL value of an argument's type, used by the smoke test.
 std::string sample(const reg::Arg& a);
 

@@ -74,8 +74,20 @@ struct Example {
     const char* result = nullptr;
 };
 
+// A uniform call of an entry's C function, made for bindings that call it
+// from data (the UDR module): args[i] is the i-th argument pointer; the result
+// pointer or by-value result lands in *ret.
+union CallResult {
+    void* pointer;
+    double real;
+    ISC_LONG integer;
+    ISC_SHORT small;
+};
+using Invoker = void (*)(void* const* args, CallResult* ret);
+
 struct Function {
     const char* name = nullptr;  // entry point; also the SQL name unless the engine forbids it
+    Invoker invoke = nullptr;    // calls the entry point with its arguments from an array
     Result result;
     Arg args[kMaxArgs] = {};
     // SQL literals for the smoke call, one per argument passed from SQL;
@@ -202,6 +214,24 @@ template <class R, class... A>
 struct Of<R(A...)> {
     static constexpr std::size_t arity = sizeof...(A);
 
+    template <R (*F)(A...), std::size_t... I>
+    static void call_with(void* const* args, CallResult* ret, std::index_sequence<I...>) {
+        (void)args;
+        if constexpr (std::is_pointer_v<R>)
+            ret->pointer = const_cast<void*>(static_cast<const void*>(F(static_cast<A>(args[I])...)));
+        else if constexpr (std::is_same_v<R, double>)
+            ret->real = F(static_cast<A>(args[I])...);
+        else if constexpr (std::is_same_v<R, ISC_SHORT>)
+            ret->small = F(static_cast<A>(args[I])...);
+        else
+            ret->integer = static_cast<ISC_LONG>(F(static_cast<A>(args[I])...));
+    }
+
+    template <R (*F)(A...)>
+    static void call(void* const* args, CallResult* ret) {
+        call_with<F>(args, ret, std::index_sequence_for<A...>{});
+    }
+
     template <std::size_t... I>
     static constexpr bool args_match(const Function& f, std::index_sequence<I...>) {
         return (by_reference_is<A>(f.args[I].type) && ...);
@@ -231,10 +261,11 @@ struct Of<R(A...)> {
 
 }  // namespace sig
 
-template <class F>
+template <class F, F* P>
 consteval Function entry(const char* name, Result result, std::initializer_list<Arg> args) {
     Function f;
     f.name = name;
+    f.invoke = &sig::Of<F>::template call<P>;
     f.result = result;
     if (args.size() > static_cast<std::size_t>(kMaxArgs)) registry_entry_has_too_many_arguments();
     int i = 0;
@@ -279,7 +310,7 @@ const Table* const* tables_end();
 //     [.null_is_value()]             reads SQL NULL as a value
 //     [.doc("...")]                  the manual's description
 //     [.example("f(1)", "2")]        a manual example, run as a test
-#define UDF_FUNCTION(NAME, ...) ::udf::reg::entry<decltype(NAME)>(#NAME, __VA_ARGS__)
+#define UDF_FUNCTION(NAME, ...) ::udf::reg::entry<decltype(NAME), &NAME>(#NAME, __VA_ARGS__)
 
 #define UDF_REG_ENTRY                                                                               \
     __attribute__((used, section("udf_registry"), aligned(sizeof(void*)))) const ::udf::reg::Table* const \
