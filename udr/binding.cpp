@@ -17,6 +17,7 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -95,8 +96,25 @@ std::size_t value_size(reg::Type t) {
     throw FbException(status, v);
 }
 
-[[noreturn]] void raise_truncation(ThrowStatusWrapper* status) {
-    const ISC_STATUS v[] = {isc_arg_gds, isc_arith_except, isc_arg_gds, isc_string_truncation, isc_arg_end};
+// The engine's own error for a text longer than its declaration.
+[[noreturn]] void raise_truncation(ThrowStatusWrapper* status, std::size_t expected, std::size_t actual) {
+    const ISC_STATUS v[] = {isc_arg_gds,    isc_arith_except,
+                            isc_arg_gds,    isc_string_truncation,
+                            isc_arg_gds,    isc_trunc_limits,
+                            isc_arg_number, static_cast<ISC_STATUS>(expected),
+                            isc_arg_number, static_cast<ISC_STATUS>(actual),
+                            isc_arg_end};
+    throw FbException(status, v);
+}
+
+// The engine refuses an infinite or NaN double from a UDF with these errors;
+// a UDR result would pass unchecked, so the binding raises the same.
+void check_double(ThrowStatusWrapper* status, double d, const std::string& name) {
+    if (std::isfinite(d)) return;
+    const ISC_STATUS v[] = {isc_arg_gds,    isc_expression_eval_err,
+                            isc_arg_gds,    std::isnan(d) ? isc_udf_fp_nan : isc_udf_fp_overflow,
+                            isc_arg_string, reinterpret_cast<ISC_STATUS>(name.c_str()),
+                            isc_arg_end};
     throw FbException(status, v);
 }
 
@@ -231,7 +249,8 @@ struct BlobArg {
 
 class Call final : public IExternalFunctionImpl<Call, ThrowStatusWrapper> {
 public:
-    Call(const reg::Function& f, const Layout& l) : f_(f), l_(l), n_(reg::arg_count(f)), sql_n_(reg::sql_arg_count(f)) {
+    Call(const reg::Function& f, const Layout& l, std::string name)
+        : f_(f), l_(l), n_(reg::arg_count(f)), sql_n_(reg::sql_arg_count(f)), name_(std::move(name)) {
         for (std::size_t i = 0; i < n_; ++i)
             if (f.args[i].type == reg::Type::Blob) blobs_ = true;
     }
@@ -327,6 +346,7 @@ public:
 
         switch (f_.result.form) {
             case reg::Form::ByValue:
+                if (f_.result.type == reg::Type::Double) check_double(status, r.real, name_);
                 store_value(out, &r);
                 set_null(false);
                 return;
@@ -347,7 +367,9 @@ public:
                 }
                 if (f_.result.type == reg::Type::CString)
                     store_text(status, out, static_cast<const char*>(r.pointer));
-                else
+                else if (f_.result.type == reg::Type::Double)
+                    check_double(status, *static_cast<const double*>(r.pointer), name_);
+                if (f_.result.type != reg::Type::CString)
                     std::memcpy(out + l_.out.offset, r.pointer, value_size(f_.result.type));
                 set_null(false);
                 return;
@@ -366,13 +388,18 @@ private:
 
     void store_text(ThrowStatusWrapper* status, unsigned char* out, const char* s) const {
         const unsigned room = l_.out.length;
+        const bool utf8 = l_.out.charset == 4;  // the declared length counts characters, 4 bytes each
         const std::size_t len = strnlen(s, room + 1u);
-        if (len > room) raise_truncation(status);
-        if (l_.out.charset == 4) {  // UTF8: the declared length counts characters, 4 bytes each
-            std::size_t chars = 0;
-            for (std::size_t k = 0; k < len; ++k) chars += (static_cast<unsigned char>(s[k]) & 0xC0) != 0x80;
-            if (chars > room / 4) raise_truncation(status);
+        auto chars = [&](std::size_t n) {
+            std::size_t c = 0;
+            for (std::size_t k = 0; k < n; ++k) c += (static_cast<unsigned char>(s[k]) & 0xC0) != 0x80;
+            return c;
+        };
+        if (len > room) {
+            const std::size_t whole = std::strlen(s);
+            raise_truncation(status, utf8 ? room / 4 : room, utf8 ? chars(whole) : whole);
         }
+        if (utf8 && chars(len) > room / 4) raise_truncation(status, room / 4, chars(len));
         const auto n = static_cast<ISC_USHORT>(len);
         std::memcpy(out + l_.out.offset, &n, sizeof n);
         std::memcpy(out + l_.out.offset + 2, s, len);
@@ -382,6 +409,7 @@ private:
     const Layout l_;
     const std::size_t n_;
     const std::size_t sql_n_;
+    const std::string name_;  // the declared name, for the engine's error texts
     bool blobs_ = false;
 };
 
@@ -415,7 +443,7 @@ public:
         set_types(status, in.get(), out.get());
         Ref<IMessageMetadata> in_meta(in->getMetadata(status));
         Ref<IMessageMetadata> out_meta(out->getMetadata(status));
-        return new Call(f_, layout_of(status, in_meta.get(), out_meta.get()));
+        return new Call(f_, layout_of(status, in_meta.get(), out_meta.get()), metadata->getName(status));
     }
 
 private:

@@ -41,8 +41,9 @@ void copy_private_root(const std::string& root, const std::string& dir) {
     namespace fs = std::filesystem;
     const fs::path from = root, to = fs::path(dir) / "root";
     fs::create_directories(to / "UDF");
-    for (const char* link : {"plugins", "firebird.msg", "lib"})
+    for (const char* link : {"firebird.msg", "lib"})
         fs::create_symlink(fs::read_symlink(from / link), to / link);
+    fs::copy(from / "plugins", to / "plugins", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     fs::copy(from / "intl", to / "intl", fs::copy_options::recursive);
     for (const char* file : {"databases.conf", "plugins.conf"})
         if (fs::exists(from / file)) fs::copy_file(from / file, to / file);
