@@ -150,6 +150,12 @@ if(FIREBIRD_SERVER AND ISQL_FB)
       $<TARGET_FILE:sqltest> ${FIREBIRD_SERVER} ${ISQL_FB} ${FIREBIRD_HOME} ${UDF_DIR} ${CMAKE_BINARY_DIR}
       ${SQL_TEST_FILES} ${_smoke_files})
   set_tests_properties(server PROPERTIES LABELS server TIMEOUT 900 ENVIRONMENT "TZ=UTC;LC_ALL=C")
+  add_test(NAME server_udr
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/run_server_tests.sh
+      $<TARGET_FILE:sqltest> ${FIREBIRD_SERVER} ${ISQL_FB} ${FIREBIRD_HOME} ${UDF_DIR} ${CMAKE_BINARY_DIR}
+      ${SQL_TEST_FILES} ${_smoke_files})
+  set_tests_properties(server_udr PROPERTIES LABELS "server;udr" TIMEOUT 900
+    ENVIRONMENT "TZ=UTC;LC_ALL=C;UDF_BINDING=udr;UDR_MODULES=${FBROOT}/plugins/udr")
 else()
   message(STATUS "firebird server or isql-fb not found: no server test")
 endif()

@@ -9,7 +9,8 @@
 # run whose SYSDBA password is random and never stored outside the run, its
 # own lock and temporary directories. The files run in parallel (one
 # connection each; SQLTEST_JOBS, default 4), and records marked "parallel N"
-# open further connections at once.
+# open further connections at once. With UDF_BINDING=udr the files declare
+# the functions with the UDR scripts, served from UDR_MODULES.
 set -u
 
 if [ $# -lt 7 ]; then
@@ -49,12 +50,28 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
 # ---- the private root ----
-mkdir -p "$ROOT/lock" "$ROOT/intl" "$RUN/tmp" "$RUN/db"
-ln -s "$FB_HOME/plugins" "$ROOT/plugins"
+# plugins/ is a real directory: links to the system's plugins, and in udr/ a
+# copy of the UDR modules of UDR_MODULES (when set) for the UDR binding.
+mkdir -p "$ROOT/lock" "$ROOT/intl" "$RUN/tmp" "$RUN/db" "$ROOT/plugins/udr"
+for f in "$FB_HOME"/plugins/*; do
+    [ "$(basename "$f")" = udr ] || ln -s "$f" "$ROOT/plugins/"
+done
+if [ -n "${UDR_MODULES:-}" ]; then
+    cp "$UDR_MODULES"/*.so "$ROOT/plugins/udr/"
+fi
 ln -s "$FB_HOME/lib" "$ROOT/lib"
 ln -s "$FB_HOME/firebird.msg" "$ROOT/firebird.msg"
 cp -L "$FB_HOME"/intl/* "$ROOT/intl/"
-[ -e "$FB_HOME/plugins.conf" ] && cp -L "$FB_HOME/plugins.conf" "$ROOT/plugins.conf"
+cat > "$ROOT/plugins.conf" <<EOF
+Plugin = UDR {
+	Module = \$(dir_plugins)/udr_engine
+	Config = UDR_config
+}
+
+Config = UDR_config {
+	path = $ROOT/plugins/udr
+}
+EOF
 : > "$ROOT/databases.conf"
 
 write_conf() {
