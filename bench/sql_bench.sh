@@ -2,7 +2,9 @@
 # Per-row cost of SQL expressions through the real Firebird 3 engine.
 #
 # One embedded isql-fb session (FIREBIRD=<build>/fbroot) against a fresh
-# database: sql/udflib.sql is run, the bundled ib_udf is declared with every
+# database: sql/udflib.sql is run, sql/udflib_udr.sql with every function
+# renamed udr_<name> (the UDR binding, from <fbroot>/plugins/udr), the bundled
+# ib_udf is declared with every
 # function renamed ib_<name> and its texts declared CHARACTER SET NONE, the
 # bundled fbudf with every function renamed fb_<name> (ib_udf.so and fbudf.so
 # are copied into <fbroot>/UDF, the only directory UdfAccess allows), a table
@@ -106,6 +108,10 @@ done
     sed -E -e 's/(DECLARE EXTERNAL FUNCTION[[:space:]]+)([A-Za-z0-9_$]+)/\1ib_\2/I' \
         -e 's/(CSTRING\([0-9]+\))/\1 CHARACTER SET NONE/g' "$fbhome/UDF/ib_udf.sql"
     sed -E -e 's/(DECLARE EXTERNAL FUNCTION[[:space:]]+)([A-Za-z0-9_$]+)/\1fb_\2/I' "$fbhome/UDF/fbudf.sql"
+    # The UDR binding at its default lengths, every function renamed udr_<name>.
+    if [[ -f $fbroot/plugins/udr/libudflib_udr.so ]]; then
+        sed -E -e 's/(CREATE OR ALTER FUNCTION[[:space:]]+)([A-Za-z0-9_$]+)/\1udr_\2/I' "$src/sql/udflib_udr.sql"
+    fi
     echo "COMMIT;"
     for s in "${setups[@]}"; do echo "$s"; done
     echo "COMMIT;"
