@@ -81,12 +81,28 @@ set_target_properties(sqltest PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY
 add_dependencies(sqltest engine_modules)
 
 # ---- SQL test files ----
+# The UDR declarations at the registry's own lengths (32,765 bytes, 8,191
+# UTF-8 characters), as a DBA gets them from gen_decls udr --text 32765: the
+# test files, written for the legacy lengths, run through the UDR binding with
+# these; the committed sql/*_udr.sql (shorter defaults) run the smoke, example,
+# NULL and length tests.
+foreach(m udflib fileudf)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${m}_udr_full.sql
+    COMMAND gen_decls udr ${m} ${CMAKE_BINARY_DIR}/${m}_udr_full.sql --text 32765 --utf8 8191
+    DEPENDS gen_decls
+    COMMENT "Writing the full-length UDR declarations of ${m}")
+  list(APPEND UDR_FULL_SCRIPTS --script ${CMAKE_BINARY_DIR}/${m}_udr_full.sql)
+  list(APPEND _udr_full_files ${CMAKE_BINARY_DIR}/${m}_udr_full.sql)
+endforeach()
+add_custom_target(udr_full_scripts ALL DEPENDS ${_udr_full_files})
+
 # Each test file runs twice: sql.<name> with the legacy declarations
-# (sql/udflib.sql) and sql_udr.<name> with the UDR ones (sql/udflib_udr.sql).
+# (sql/udflib.sql) and sql_udr.<name> through the UDR binding, with the
+# declarations given after the name (default: the committed sql/*_udr.sql).
 function(udf_sql_test name file)
   add_test(NAME sql.${name} COMMAND sqltest ${file})
   set_tests_properties(sql.${name} PROPERTIES ENVIRONMENT "${FB_TEST_ENV}" LABELS sql TIMEOUT 600)
-  add_test(NAME sql_udr.${name} COMMAND sqltest --binding udr ${file})
+  add_test(NAME sql_udr.${name} COMMAND sqltest --binding udr ${ARGN} ${file})
   set_tests_properties(sql_udr.${name} PROPERTIES ENVIRONMENT "${FB_TEST_ENV}" LABELS "sql;udr" TIMEOUT 600)
 endfunction()
 
@@ -96,7 +112,7 @@ foreach(f ${SQL_TEST_FILES})
   get_filename_component(n ${f} NAME_WE)
   get_filename_component(d ${f} DIRECTORY)
   get_filename_component(family ${d} NAME)
-  udf_sql_test(${family}.${n} ${f})
+  udf_sql_test(${family}.${n} ${f} ${UDR_FULL_SCRIPTS})
 endforeach()
 
 # Every declared function called once through the engine, generated from the registry.
@@ -156,11 +172,16 @@ if(FIREBIRD_SERVER AND ISQL_FB)
       ${SQL_TEST_FILES} ${_smoke_files})
   set_tests_properties(server_udr PROPERTIES LABELS "server;udr" TIMEOUT 900
     ENVIRONMENT "TZ=UTC;LC_ALL=C;UDF_BINDING=udr;UDR_MODULES=${FBROOT}/plugins/udr")
+  # The test files with the full-length UDR declarations, the generated tests with the committed ones.
+  set_tests_properties(server_udr PROPERTIES ENVIRONMENT
+    "TZ=UTC;LC_ALL=C;UDF_BINDING=udr;UDR_MODULES=${FBROOT}/plugins/udr;UDR_SCRIPTS=${CMAKE_BINARY_DIR}/udflib_udr_full.sql:${CMAKE_BINARY_DIR}/fileudf_udr_full.sql")
 else()
   message(STATUS "firebird server or isql-fb not found: no server test")
 endif()
 
-# The NULL rule test reads the registry.
-if(TARGET engine_nulls_test)
-  target_link_libraries(engine_nulls_test PRIVATE udf_declarations udflib_objects fileudf_objects)
-endif()
+# The NULL rule and UDR length tests read the registry.
+foreach(t engine_nulls_test udr_lengths_test)
+  if(TARGET ${t})
+    target_link_libraries(${t} PRIVATE udf_declarations udflib_objects fileudf_objects)
+  endif()
+endforeach()

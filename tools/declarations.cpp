@@ -215,7 +215,7 @@ std::string script(reg::Module m) {
     return o.str();
 }
 
-UdrLengths default_udr_lengths() { return {reg::kText, reg::kUtf8Text, 0}; }
+UdrLengths default_udr_lengths() { return {kUdrText, kUdrUtf8Text, 0}; }
 
 std::string udr_module_name(reg::Module m) { return std::string(module_name(m)) + "_udr"; }
 

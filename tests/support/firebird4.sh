@@ -126,10 +126,14 @@ printf '# The engine is Firebird 4.\nquery\nSELECT LEFT(rdb$get_context(%s, %s),
 in_chroot "$build/sqltest" --no-scripts "$root/tmp/engine_version.test" || exit 1
 rc=0
 files=("$src"/tests/sql/*/*.test "$build"/smoke_*.test "$build"/examples_*.test)
-for binding in legacy udr; do
-    echo "== SQL test files, $binding binding ($((${#files[@]})) files)"
-    in_chroot "$build/sqltest" --binding "$binding" -j "$jobs" "${files[@]}" || rc=1
-done
+echo "== SQL test files, legacy binding"
+in_chroot "$build/sqltest" -j "$jobs" "${files[@]}" || rc=1
+# The test files with the UDR declarations at the registry's lengths, the
+# generated tests with the committed ones (as ctest runs them).
+echo "== SQL test files, UDR binding"
+in_chroot "$build/sqltest" --binding udr -j "$jobs" \
+    --script "$build/udflib_udr_full.sql" --script "$build/fileudf_udr_full.sql" "$src"/tests/sql/*/*.test || rc=1
+in_chroot "$build/sqltest" --binding udr -j "$jobs" "$build"/smoke_*.test "$build"/examples_*.test || rc=1
 for f in "$src"/tests/engine/*.cpp; do
     t=$build/tests/$(basename "$f" .cpp)
     [ -x "$t" ] || continue

@@ -10,7 +10,8 @@
 # own lock and temporary directories. The files run in parallel (one
 # connection each; SQLTEST_JOBS, default 4), and records marked "parallel N"
 # open further connections at once. With UDF_BINDING=udr the files declare
-# the functions with the UDR scripts, served from UDR_MODULES.
+# the functions with the UDR scripts (UDR_SCRIPTS, a list separated by ':', or
+# the committed sql/*_udr.sql), served from UDR_MODULES.
 set -u
 
 if [ $# -lt 7 ]; then
@@ -142,7 +143,12 @@ echo "server pid $SERVER_PID on 127.0.0.1/$PORT"
 
 # ---- the tests, over TCP ----
 export ISC_USER=SYSDBA ISC_PASSWORD=$PASSWORD
-TMPDIR=$RUN/db timeout -k 10 "$RUN_TIMEOUT" "$SQLTEST" --server "127.0.0.1/$PORT" -j "$JOBS" "$@"
+scripts=()
+if [ -n "${UDR_SCRIPTS:-}" ]; then
+    IFS=: read -r -a udr_scripts <<<"$UDR_SCRIPTS"
+    for s in "${udr_scripts[@]}"; do scripts+=(--script "$s"); done
+fi
+TMPDIR=$RUN/db timeout -k 10 "$RUN_TIMEOUT" "$SQLTEST" --server "127.0.0.1/$PORT" -j "$JOBS" "${scripts[@]}" "$@"
 rc=$?
 [ $rc -eq 124 ] && echo "the tests timed out after ${RUN_TIMEOUT}s" >&2
 
