@@ -3,7 +3,13 @@
 # a chroot: every SQL test file through both bindings (legacy and UDR), the
 # generated smoke and example tests, and the engine test binaries.
 #
-#   tests/support/firebird4.sh BUILD_DIR [SOURCE_DIR]
+#   tests/support/firebird4.sh BUILD_DIR [SOURCE_DIR] [-- COMMAND ARGS...]
+#
+# With a command after --, it runs that command instead of the tests, with
+# FB4_CHROOT, FB4_FIREBIRD (the root) and FB4_HOME set, for example the SQL
+# benchmarks on Firebird 4:
+#   tests/support/firebird4.sh build . -- env SQL_BENCH_FBROOT=... bench/sql_bench.sh ...
+# (bench/README.md has the whole line).
 #
 # The chroot (debootstrap --variant=minbase trixie, then firebird4.0-server-core,
 # firebird4.0-utils, libfbclient2, libib-util, and bookworm's libicu72 for the
@@ -18,8 +24,13 @@
 # Needs root (debootstrap, chroot, mount). Exit code 0 when everything passed.
 set -euo pipefail
 
-build=$(cd "${1:?usage: $0 BUILD_DIR [SOURCE_DIR]}" && pwd)
-src=$(cd "${2:-$(dirname "$0")/../..}" && pwd)
+build=$(cd "${1:?usage: $0 BUILD_DIR [SOURCE_DIR] [-- COMMAND ARGS...]}" && pwd)
+shift
+src_arg=
+if [ $# -gt 0 ] && [ "$1" != "--" ]; then src_arg=$1; shift; fi
+src=$(cd "${src_arg:-$(dirname "$0")/../..}" && pwd)
+[ $# -gt 0 ] && [ "$1" = "--" ] && shift
+command=("$@")
 cache=${UDFLIB_CACHE:-/var/cache/udflib}
 tarball=$cache/firebird4-trixie.tar
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
@@ -120,6 +131,12 @@ in_chroot() {
 }
 
 echo "Firebird 4: $(in_chroot sh -c "ls $fb4home/plugins/libEngine*.so" | xargs -n1 basename)" >&2
+if [ ${#command[@]} -gt 0 ]; then
+    export FB4_CHROOT=$rootfs FB4_FIREBIRD=$root FB4_HOME=$fb4home
+    "${command[@]}"
+    exit $?
+fi
+
 # The engine these tests meet is Firebird 4's.
 printf '# The engine is Firebird 4.\nquery\nSELECT LEFT(rdb$get_context(%s, %s), 2) FROM RDB$DATABASE\n----\n4.\n' \
     "'SYSTEM'" "'ENGINE_VERSION'" >"$root/tmp/engine_version.test"
