@@ -27,12 +27,13 @@ struct UdrLengths {
     int utf8 = 0;    // cap in characters for UTF-8 texts
     int result = 0;  // cap in bytes for text results (0: as the arguments' class)
 };
-// The default caps of sql/*_udr.sql: 8,191 bytes, 2,047 UTF-8 characters
-// (8,188 bytes). Declared at the registry's 32,765 bytes, a UDR text function
-// costs more per call than the legacy UDF; at 8,191 it costs less than half
-// (bench/README.md, "UDR binding").
-inline constexpr int kUdrText = 8191;
-inline constexpr int kUdrUtf8Text = 2047;
+// The default caps of sql/*_udr.sql: 4,000 bytes, 1,000 UTF-8 characters
+// (4,000 bytes). A UDR call moves every declared byte of its messages: at
+// these lengths it costs no more than the legacy call on Firebird 3 and 4; at
+// 8,191 bytes it is dearer on Firebird 4, at 32,765 on both (bench/README.md,
+// "UDR binding").
+inline constexpr int kUdrText = 4000;
+inline constexpr int kUdrUtf8Text = 1000;
 UdrLengths default_udr_lengths();
 std::string udr_module_name(reg::Module m);  // "udflib_udr": the file plugins/udr/libudflib_udr.so
 std::string udr_declaration(const reg::Function& f, reg::Module m, const UdrLengths& l);

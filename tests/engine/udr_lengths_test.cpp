@@ -1,5 +1,5 @@
 // The text lengths of the UDR declarations: the committed scripts declare
-// texts of at most 8,191 bytes, and gen_decls udr declares the lengths a DBA
+// texts of at most 4,000 bytes, and gen_decls udr declares the lengths a DBA
 // asks for. The engine holds every text to its declaration: a longer argument
 // or result is its "string right truncation".
 #include <gtest/gtest.h>
@@ -32,11 +32,11 @@ void expect_truncation(fb::TestDatabase& db, const std::string& sql) {
     }
 }
 
-TEST_F(UdrLengths, CommittedScriptsDeclareTextsOf8191Bytes) {
+TEST_F(UdrLengths, CommittedScriptsDeclareTextsOf4000Bytes) {
     setenv("UDF_BINDING", "udr", 1);
     fb::TestDatabase db(fb::library_scripts());
     unsetenv("UDF_BINDING");
-    EXPECT_EQ(db.conn().query_text(mid_of(decl::kUdrText)), std::vector<std::string>{"8191"});
+    EXPECT_EQ(db.conn().query_text(mid_of(decl::kUdrText)), std::vector<std::string>{std::to_string(decl::kUdrText)});
     expect_truncation(db, mid_of(decl::kUdrText + 1));
 }
 

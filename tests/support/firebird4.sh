@@ -41,6 +41,18 @@ jobs=${SQLTEST_JOBS:-4}
 
 rootfs=$build/fb4-chroot
 mounts=()
+# Mounts a killed run may have left inside the chroot go first: removing the
+# chroot must never reach the bind-mounted trees.
+while read -r _ mnt _; do
+    case $mnt in "$rootfs"/*) umount -l "$mnt" 2>/dev/null || true ;; esac
+done < <(sort -r -k2 /proc/mounts)
+remove_rootfs() {
+    if grep -q " $rootfs/" /proc/mounts; then
+        echo "$0: $rootfs still has mounts; not removing it" >&2
+        exit 1
+    fi
+    rm -rf --one-file-system "$rootfs"
+}
 cleanup() {
     local i
     for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount -l "${mounts[$i]}" 2>/dev/null || true; done
@@ -55,7 +67,7 @@ bind() {  # bind SOURCE: mount it at the same path inside the chroot
 
 make_rootfs() {
     command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap
-    rm -rf "$rootfs"
+    remove_rootfs
     echo "making the Firebird 4 chroot (debootstrap trixie) ..." >&2
     debootstrap --variant=minbase trixie "$rootfs" "$mirror" >"$build/fb4-debootstrap.log" 2>&1 || {
         tail -20 "$build/fb4-debootstrap.log" >&2
@@ -87,7 +99,7 @@ make_rootfs() {
 }
 
 if [ -f "$tarball" ]; then
-    rm -rf "$rootfs"
+    remove_rootfs
     mkdir -p "$rootfs"
     tar -C "$rootfs" -xf "$tarball"
 else
