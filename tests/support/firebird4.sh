@@ -18,8 +18,8 @@
 # The build and source trees are bind-mounted at their own paths, so the
 # paths compiled into the test binaries hold; only the Firebird root is
 # another: <build>/fbroot4, Firebird 4's plugins copied (it refuses a
-# symlinked plugins/), UdfAccess on <build>/fbroot/UDF and the UDR modules
-# from <build>/fbroot/plugins/udr.
+# symlinked plugins/), a copy of the libraries in its UDF/ (UdfAccess) and
+# the UDR modules from <build>/fbroot/plugins/udr.
 #
 # Needs root (debootstrap, chroot, mount). Exit code 0 when everything passed.
 set -euo pipefail
@@ -116,13 +116,14 @@ bind "$src"
 fb4home=$(chroot "$rootfs" sh -c 'ls -d /usr/lib/x86_64-linux-gnu/firebird/4.0 2>/dev/null || ls -d /usr/lib/firebird/4.0')
 root=$build/fbroot4
 rm -rf "$root"
-mkdir -p "$root/lock" "$root/tmp"
+mkdir -p "$root/lock" "$root/tmp" "$root/UDF"
+cp "$build"/fbroot/UDF/*.so "$root/UDF/"
 # Copied inside the chroot: its links are absolute paths of the chroot.
 chroot "$rootfs" sh -c "cp -rL '$fb4home/plugins' '$fb4home/intl' '$fb4home/firebird.msg' '$root/'"
 ln -s "$fb4home/lib" "$root/lib"
 cat >"$root/firebird.conf" <<EOF
 # Private Firebird 4 root of the engine tests (tests/support/firebird4.sh).
-UdfAccess = Restrict $build/fbroot/UDF
+UdfAccess = Restrict $root/UDF
 TempDirectories = $root/tmp
 EOF
 cat >"$root/plugins.conf" <<EOF
