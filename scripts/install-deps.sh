@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages needed to build, test and benchmark the libraries.
+# Installs the Debian 12 packages needed to build, test and benchmark the libraries
+# (debootstrap: the Firebird 4 chroot of tests/support/firebird4.sh).
 # Idempotent: does nothing when everything is already installed.
 set -euo pipefail
 
@@ -8,6 +9,7 @@ packages=(
   firebird-dev libfbclient2 libib-util
   firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+  debootstrap
 )
 
 missing=()
