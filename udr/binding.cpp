@@ -226,7 +226,12 @@ struct BlobArg {
     void close() {
         IBlob* b = blob;
         blob = nullptr;
-        b->close(status);  // releases the interface on success
+        try {
+            b->close(status);  // releases the interface on success
+        } catch (...) {
+            b->release();
+            throw;
+        }
     }
 
     // Drops the blob without raising (a new one is discarded).

@@ -87,7 +87,7 @@ make_rootfs() {
     local debs
     debs=$(mktemp -d)
     chmod 755 "$debs"
-    (cd "$debs" && apt-get download -qq libicu72) >/dev/null
+    (cd "$debs" && apt-get download -qq -o APT::Sandbox::User=root libicu72) >/dev/null
     cp "$debs"/libicu72_*.deb "$rootfs/tmp/"
     rm -rf "$debs"
     chroot "$rootfs" sh -c 'dpkg -i /tmp/libicu72_*.deb && rm -f /tmp/libicu72_*.deb' >>"$build/fb4-apt.log" 2>&1
