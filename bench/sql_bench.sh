@@ -2,7 +2,9 @@
 # Per-row cost of SQL expressions through the real Firebird 3 engine.
 #
 # One embedded isql-fb session (FIREBIRD=<build>/fbroot) against a fresh
-# database: sql/udflib.sql is run, the bundled ib_udf is declared with every
+# database: sql/udflib.sql is run, sql/udflib_udr.sql with every function
+# renamed udr_<name> (the UDR binding, from <fbroot>/plugins/udr), the bundled
+# ib_udf is declared with every
 # function renamed ib_<name> and its texts declared CHARACTER SET NONE, the
 # bundled fbudf with every function renamed fb_<name> (ib_udf.so and fbudf.so
 # are copied into <fbroot>/UDF, the only directory UdfAccess allows), a table
@@ -53,9 +55,13 @@ shift $((OPTIND - 1))
 [[ -n $listfile ]] && while IFS= read -r line; do entries+=("$line"); done <"$listfile"
 for a in "$@"; do entries+=("$a"); done
 
-fbhome=/usr/lib/x86_64-linux-gnu/firebird/3.0
-fbroot=$build/fbroot
-udfdir=$fbroot/UDF
+# Another engine (tests/support/firebird4.sh --): SQL_BENCH_FBHOME its
+# installation as seen from here, SQL_BENCH_FBROOT its root, SQL_BENCH_ISQL
+# the isql command, SQL_BENCH_TMP a work directory the engine sees too.
+fbhome=${SQL_BENCH_FBHOME:-/usr/lib/x86_64-linux-gnu/firebird/3.0}
+fbroot=${SQL_BENCH_FBROOT:-$build/fbroot}
+udfdir=$build/fbroot/UDF
+read -r -a isql <<<"${SQL_BENCH_ISQL:-isql-fb}"
 [[ -f $udfdir/udflib.so ]] || { echo "no $udfdir/udflib.so: build first" >&2; exit 1; }
 
 # The private root: the tests' CMake normally makes it; fill in what is missing.
@@ -65,10 +71,15 @@ mkdir -p "$fbroot/lock" "$fbroot/tmp" "$fbroot/intl"
 for f in "$fbhome"/intl/*; do [[ -e $fbroot/intl/$(basename "$f") ]] || cp -L "$f" "$fbroot/intl/"; done
 [[ -e $fbroot/plugins.conf ]] || cp "$fbhome/plugins.conf" "$fbroot/plugins.conf"
 [[ -e $fbroot/firebird.conf ]] || printf 'UdfAccess = Restrict %s\nTempDirectories = %s\n' "$udfdir" "$fbroot/tmp" >"$fbroot/firebird.conf"
-cp -u "$fbhome/UDF/ib_udf.so" "$udfdir/ib_udf.so"
-cp -u "$fbhome/UDF/fbudf.so" "$udfdir/fbudf.so"
+# Firebird 4 ships neither ib_udf nor fbudf.
+bundled=
+if [[ -f $fbhome/UDF/ib_udf.so ]]; then
+    bundled=1
+    cp -u "$fbhome/UDF/ib_udf.so" "$udfdir/ib_udf.so"
+    cp -u "$fbhome/UDF/fbudf.so" "$udfdir/fbudf.so"
+fi
 
-work=$(mktemp -d)
+work=$(mktemp -d "${SQL_BENCH_TMP:-${TMPDIR:-/tmp}}/sqlbench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 db=$work/bench.fdb
 script=$work/bench.sql
@@ -103,9 +114,15 @@ done
     cat "$src/sql/udflib.sql"
     # Its CSTRINGs carry no character set (the database default, UTF8, would make
     # CSTRING(32767) too long): declare them NONE, the bytes as they are.
-    sed -E -e 's/(DECLARE EXTERNAL FUNCTION[[:space:]]+)([A-Za-z0-9_$]+)/\1ib_\2/I' \
-        -e 's/(CSTRING\([0-9]+\))/\1 CHARACTER SET NONE/g' "$fbhome/UDF/ib_udf.sql"
-    sed -E -e 's/(DECLARE EXTERNAL FUNCTION[[:space:]]+)([A-Za-z0-9_$]+)/\1fb_\2/I' "$fbhome/UDF/fbudf.sql"
+    if [[ -n $bundled ]]; then
+        sed -E -e 's/(DECLARE EXTERNAL FUNCTION[[:space:]]+)([A-Za-z0-9_$]+)/\1ib_\2/I' \
+            -e 's/(CSTRING\([0-9]+\))/\1 CHARACTER SET NONE/g' "$fbhome/UDF/ib_udf.sql"
+        sed -E -e 's/(DECLARE EXTERNAL FUNCTION[[:space:]]+)([A-Za-z0-9_$]+)/\1fb_\2/I' "$fbhome/UDF/fbudf.sql"
+    fi
+    # The UDR binding at its default lengths, every function renamed udr_<name>.
+    if [[ -f $build/fbroot/plugins/udr/libudflib_udr.so ]]; then
+        sed -E -e 's/(CREATE OR ALTER FUNCTION[[:space:]]+)([A-Za-z0-9_$]+)/\1udr_\2/I' "$src/sql/udflib_udr.sql"
+    fi
     echo "COMMIT;"
     for s in "${setups[@]}"; do echo "$s"; done
     echo "COMMIT;"
@@ -131,7 +148,7 @@ done
 
 out=$work/out.txt
 echo "filling $rows rows and timing ${#labels[@]} expressions x $reps ..." >&2
-FIREBIRD=$fbroot FIREBIRD_LOCK=$fbroot/lock TMPDIR=$fbroot/tmp isql-fb -q -i "$script" >"$out" 2>&1 || true
+FIREBIRD=$fbroot FIREBIRD_LOCK=$fbroot/lock TMPDIR=$fbroot/tmp "${isql[@]}" -q -i "$script" >"$out" 2>&1 || true
 if grep -q -E 'Statement failed|SQLSTATE' "$out"; then
     echo "isql reported errors:" >&2
     grep -B2 -A6 -E 'Statement failed' "$out" >&2

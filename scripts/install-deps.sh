@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages needed to build, test and benchmark the libraries.
+# Installs the Debian 12 packages needed to build, test and benchmark the libraries
+# (debootstrap: the Firebird 4 chroot of tests/support/firebird4.sh).
 # Idempotent: does nothing when everything is already installed.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   uuid-dev  # libuuid: reference of the UUID benchmark only
   locales   # localedef: the tests build a German locale to prove the C-locale formatting
+  debootstrap  # the Debian 13 chroot of the Firebird 4 tests
 )
 
 missing=()

@@ -220,6 +220,85 @@ std::string script(reg::Module m) {
     return o.str();
 }
 
+UdrLengths default_udr_lengths() { return {kUdrText, kUdrUtf8Text, 0}; }
+
+std::string udr_module_name(reg::Module m) { return std::string(module_name(m)) + "_udr"; }
+
+namespace {
+
+// The longest VARCHAR the engine accepts, in bytes.
+constexpr int kMaxVarchar = 32765;
+
+int udr_length(int declared, reg::Charset cs, int cap_bytes, int cap_utf8) {
+    int n = declared;
+    if (cs == reg::Charset::Utf8) {
+        if (cap_utf8 > 0) n = std::min(n, cap_utf8);
+        return std::min(n, kMaxVarchar / 4);
+    }
+    if (cap_bytes > 0) n = std::min(n, cap_bytes);
+    return std::min(n, kMaxVarchar);
+}
+
+std::string udr_type(reg::Type t, int length, reg::Charset cs) {
+    switch (t) {
+        case reg::Type::CString:
+            return "VARCHAR(" + std::to_string(length) + ") CHARACTER SET " + charset_name(cs);
+        case reg::Type::Blob: return "BLOB";
+        default: return type_name(t, length, cs);
+    }
+}
+
+}  // namespace
+
+std::string udr_declaration(const reg::Function& f, reg::Module m, const UdrLengths& l) {
+    std::ostringstream o;
+    o << "CREATE OR ALTER FUNCTION " << sql_name(f.name);
+    const std::size_t n = reg::sql_arg_count(f);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& a = f.args[i];
+        o << (i ? ",\n  " : " (\n  ") << "p" << (i + 1) << " "
+          << udr_type(a.type, udr_length(a.length, a.charset, l.text, l.utf8), a.charset);
+    }
+    if (n) o << ")";
+    const auto& r = f.result;
+    o << "\n  RETURNS ";
+    if (r.form == reg::Form::Parameter) {
+        o << "BLOB";
+    } else {
+        const int cap = l.result > 0 ? l.result : l.text;
+        const int cap_utf8 = l.result > 0 ? l.result / 4 : l.utf8;
+        o << udr_type(r.type, udr_length(r.length, r.charset, cap, cap_utf8), r.charset);
+    }
+    o << "\n  EXTERNAL NAME '" << udr_module_name(m) << "!" << f.name << "' ENGINE UDR;\n";
+    return o.str();
+}
+
+std::string udr_script(reg::Module m, const UdrLengths& l) {
+    std::ostringstream o;
+    o << "-- Declarations of the " << module_name(m) << " functions as UDRs (module "
+      << "plugins/udr/lib" << udr_module_name(m) << ".so).\n"
+      << "-- Generated from the registry by gen_decls; do not edit by hand.\n"
+      << "-- Functions whose name is a Firebird reserved word or built-in function\n"
+      << "-- are declared as udf_<name>; their entry point keeps the plain name.\n";
+    const auto d = default_udr_lengths();
+    if (l.text != d.text || l.utf8 != d.utf8 || l.result != d.result)
+      o << "-- Text lengths: at most " << l.text << " bytes, UTF-8 texts at most " << l.utf8 << " characters"
+        << (l.result > 0 ? ", text results at most " + std::to_string(l.result) + " bytes" : std::string()) << ".\n";
+    const reg::Table* last = nullptr;
+    std::set<std::string> seen;
+    for (auto& e : functions(m)) {
+        if (!seen.insert(e.function->name).second)
+            throw std::runtime_error(std::string("registered twice: ") + e.function->name);
+        if (e.table != last) {
+            o << "\n-- " << relative(e.table->file) << "\n";
+            last = e.table;
+        }
+        o << "\n" << udr_declaration(*e.function, m, l);
+    }
+    o << "\nCOMMIT;\n";
+    return o.str();
+}
+
 std::string examples_test(reg::Module m) {
     std::ostringstream o;
     o << "# The manual's examples of the " << module_name(m) << " functions, generated from the registry.\n";

@@ -25,6 +25,27 @@ std::string sql_type(reg::Type t, int length, reg::Charset cs);
 std::string source_file(const char* file);
 std::string script(reg::Module m);
 
+// The UDR binding (CREATE FUNCTION ... ENGINE UDR, module <library>_udr).
+// Texts are declared as VARCHAR; a UDR call moves every declared byte, so the
+// lengths are a choice of the script: each text argument and result is
+// declared with the registry's length, capped at the limit of its class.
+struct UdrLengths {
+    int text = 0;    // cap in bytes for single-byte texts (kText class and longer)
+    int utf8 = 0;    // cap in characters for UTF-8 texts
+    int result = 0;  // cap in bytes for text results (0: as the arguments' class)
+};
+// The default caps of sql/*_udr.sql: 4,000 bytes, 1,000 UTF-8 characters
+// (4,000 bytes). A UDR call moves every declared byte of its messages: at
+// these lengths it costs no more than the legacy call on Firebird 3 and 4; at
+// 8,191 bytes it is dearer on Firebird 4, at 32,765 on both (bench/README.md,
+// "UDR binding").
+inline constexpr int kUdrText = 4000;
+inline constexpr int kUdrUtf8Text = 1000;
+UdrLengths default_udr_lengths();
+std::string udr_module_name(reg::Module m);  // "udflib_udr": the file plugins/udr/libudflib_udr.so
+std::string udr_declaration(const reg::Function& f, reg::Module m, const UdrLengths& l);
+std::string udr_script(reg::Module m, const UdrLengths& l);
+
 // A harmless SQL value of an argument's type, used by the smoke test.
 std::string sample(const reg::Arg& a);
 

@@ -1,13 +1,20 @@
-// Writes sql/udflib.sql and sql/fileudf.sql from the registry.
+// Writes sql/udflib.sql and sql/fileudf.sql (legacy UDFs) and
+// sql/udflib_udr.sql and sql/fileudf_udr.sql (UDRs) from the registry.
 //   gen_decls write <sqldir>      regenerate the committed scripts
 //   gen_decls check <sqldir>      fail when the committed scripts differ
+//   gen_decls udr <module> <file> [--text N] [--utf8 N] [--result N]
+//                                 a UDR script with other text lengths: texts
+//                                 at most N bytes, UTF-8 texts at most N
+//                                 characters, text results at most N bytes
 //   gen_decls smoke <module> <file>   write the smoke test for the SQL runner
 //   gen_decls examples <module> <file>   write the test of the manual's examples
 //   gen_decls manual write|check <dir>   the reference manual (docs/manual)
 //   gen_decls checkdb <database> [--user U] [--password P]
 //                                 check a database's declarations against the library
 //   gen_decls renamed             list the functions declared under another name
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -36,9 +43,10 @@ int main(int argc, char** argv) {
     if (argc == 3 && (!std::strcmp(argv[1], "write") || !std::strcmp(argv[1], "check"))) {
         const bool check = !std::strcmp(argv[1], "check");
         int bad = 0;
-        for (auto m : modules) {
-            const std::string path = std::string(argv[2]) + "/" + decl::module_name(m) + ".sql";
-            const std::string want = decl::script(m);
+        for (auto [m, udr] : {std::pair{modules[0], false}, {modules[1], false}, {modules[0], true}, {modules[1], true}}) {
+            const std::string path =
+                std::string(argv[2]) + "/" + (udr ? decl::udr_module_name(m) : decl::module_name(m)) + ".sql";
+            const std::string want = udr ? decl::udr_script(m, decl::default_udr_lengths()) : decl::script(m);
             if (check) {
                 if (read_file(path) != want) {
                     std::cerr << path << " differs from the registry; run: gen_decls write " << argv[2] << "\n";
@@ -91,6 +99,28 @@ int main(int argc, char** argv) {
         }
         return checkdb::run(o, std::cout, std::cerr);
     }
+    if (argc >= 4 && !std::strcmp(argv[1], "udr")) {
+        const auto m = decl::module_named(argv[2]);
+        if (!m) {
+            std::cerr << "unknown library: " << argv[2] << " (udflib or fileudf)\n";
+            return 2;
+        }
+        auto l = decl::default_udr_lengths();
+        for (int i = 4; i < argc; ++i) {
+            int* target = !std::strcmp(argv[i], "--text") ? &l.text
+                          : !std::strcmp(argv[i], "--utf8") ? &l.utf8
+                          : !std::strcmp(argv[i], "--result") ? &l.result
+                                                              : nullptr;
+            const int v = i + 1 < argc ? std::atoi(argv[i + 1]) : 0;
+            if (!target || v < 1 || v > 32765) {
+                std::cerr << "usage: gen_decls udr <module> <file> [--text N] [--utf8 N] [--result N] (1..32765)\n";
+                return 2;
+            }
+            *target = v;
+            ++i;
+        }
+        return write_file(argv[3], decl::udr_script(*m, l)) ? 0 : 1;
+    }
     if (argc == 2 && !std::strcmp(argv[1], "renamed")) {
         for (auto m : modules)
             for (auto& e : decl::functions(m))
@@ -98,6 +128,8 @@ int main(int argc, char** argv) {
                     std::cout << e.function->name << " -> " << decl::sql_name(e.function->name) << "\n";
         return 0;
     }
-    std::cerr << "usage: gen_decls write|check <sqldir> | smoke|examples <module> <file> | manual write|check <dir> | checkdb <db> [--user U --password P] | renamed\n";
+    std::cerr << "usage: gen_decls write|check <sqldir> | udr <module> <file> [--text N] [--utf8 N] [--result N]\n"
+                 "       | smoke|examples <module> <file> | manual write|check <dir>\n"
+                 "       | checkdb <db> [--user U --password P] | renamed\n";
     return 2;
 }

@@ -75,14 +75,20 @@ struct Example {
     const char* result = nullptr;
 };
 
-// Calls the entry point: args holds one pointer per argument (the pointer the
-// server would pass), out receives the return value (a result pointer, or
-// the value of a BY VALUE result), sizeof(void*) or sizeof(double) bytes.
-using Invoke = void (*)(void* const* args, void* out);
+// A uniform call of an entry's C function, made for bindings that call it
+// from data (the UDR module): args[i] is the i-th argument pointer; the result
+// pointer or by-value result lands in *ret.
+union CallResult {
+    void* pointer;
+    double real;
+    ISC_LONG integer;
+    ISC_SHORT small;
+};
+using Invoker = void (*)(void* const* args, CallResult* ret);
 
 struct Function {
     const char* name = nullptr;  // entry point; also the SQL name unless the engine forbids it
-    Invoke invoke = nullptr;     // the entry point itself, for generated callers (fuzzing, bindings)
+    Invoker invoke = nullptr;    // calls the entry point with its arguments from an array
     Result result;
     Arg args[kMaxArgs] = {};
     // SQL literals for the smoke call, one per argument passed from SQL;
@@ -209,6 +215,24 @@ template <class R, class... A>
 struct Of<R(A...)> {
     static constexpr std::size_t arity = sizeof...(A);
 
+    template <R (*F)(A...), std::size_t... I>
+    static void call_with(void* const* args, CallResult* ret, std::index_sequence<I...>) {
+        (void)args;
+        if constexpr (std::is_pointer_v<R>)
+            ret->pointer = const_cast<void*>(static_cast<const void*>(F(static_cast<A>(args[I])...)));
+        else if constexpr (std::is_same_v<R, double>)
+            ret->real = F(static_cast<A>(args[I])...);
+        else if constexpr (std::is_same_v<R, ISC_SHORT>)
+            ret->small = F(static_cast<A>(args[I])...);
+        else
+            ret->integer = static_cast<ISC_LONG>(F(static_cast<A>(args[I])...));
+    }
+
+    template <R (*F)(A...)>
+    static void call(void* const* args, CallResult* ret) {
+        call_with<F>(args, ret, std::index_sequence_for<A...>{});
+    }
+
     template <std::size_t... I>
     static constexpr bool args_match(const Function& f, std::index_sequence<I...>) {
         return (by_reference_is<A>(f.args[I].type) && ...);
@@ -218,16 +242,6 @@ struct Of<R(A...)> {
     template <std::size_t... I>
     static constexpr bool returns_parameter(int n, std::index_sequence<I...>) {
         return ((static_cast<int>(I) + 1 == n && std::is_same_v<R, A>) || ...);
-    }
-
-    template <auto FP, std::size_t... I>
-    static void call(void* const* args, void* out, std::index_sequence<I...>) {
-        R r = FP(static_cast<A>(args[I])...);
-        std::memcpy(out, &r, sizeof r);
-    }
-    template <auto FP>
-    static void invoke(void* const* args, void* out) {
-        call<FP>(args, out, std::index_sequence_for<A...>{});
     }
 
     static constexpr bool result_matches(const Function& f) {
@@ -248,11 +262,11 @@ struct Of<R(A...)> {
 
 }  // namespace sig
 
-template <class F, auto FP>
+template <class F, F* P>
 consteval Function entry(const char* name, Result result, std::initializer_list<Arg> args) {
     Function f;
     f.name = name;
-    f.invoke = &sig::Of<F>::template invoke<FP>;
+    f.invoke = &sig::Of<F>::template call<P>;
     f.result = result;
     if (args.size() > static_cast<std::size_t>(kMaxArgs)) registry_entry_has_too_many_arguments();
     int i = 0;

@@ -113,12 +113,12 @@ void build(Args& a, const reg::Function& f, bool large) {
 void* call(const reg::Function& f, bool large, bool arm) {
     Args a;
     build(a, f, large);
-    alignas(double) unsigned char out[sizeof(double)] = {};
+    reg::CallResult out{};
     g.armed = arm;
-    f.invoke(a.ptrs.data(), out);
+    f.invoke(a.ptrs.data(), &out);
     g.armed = false;
     void* r = nullptr;
-    if (f.result.form == reg::Form::FreeIt) std::memcpy(&r, out, sizeof r);
+    if (f.result.form == reg::Form::FreeIt) r = out.pointer;
     return r;
 }
 

@@ -6,6 +6,7 @@
 // BLOB are left to their families' own tests.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,10 @@ std::string null_of(const reg::Arg& a) {
 
 struct EngineNulls : fbtest::EngineTest {};
 
-TEST_F(EngineNulls, AnyNullArgumentGivesANullResult) {
+void any_null_argument_gives_a_null_result(const char* binding) {
+    setenv("UDF_BINDING", binding, 1);
     fb::TestDatabase db(fb::library_scripts());
+    unsetenv("UDF_BINDING");
     int checked = 0;
     for (auto m : {reg::Module::Udflib, reg::Module::Fileudf}) {
         for (const auto& e : decl::functions(m)) {
@@ -67,7 +70,12 @@ TEST_F(EngineNulls, AnyNullArgumentGivesANullResult) {
         }
     }
     EXPECT_GT(checked, 0);
-    RecordProperty("functions_checked", checked);
+    ::testing::Test::RecordProperty("functions_checked", checked);
 }
+
+TEST_F(EngineNulls, AnyNullArgumentGivesANullResult) { any_null_argument_gives_a_null_result("legacy"); }
+
+// The UDR binding applies the same rule itself, before the function is called.
+TEST_F(EngineNulls, AnyNullArgumentGivesANullResultThroughTheUdrBinding) { any_null_argument_gives_a_null_result("udr"); }
 
 }  // namespace

@@ -41,8 +41,8 @@ void copy_private_root(const std::string& root, const std::string& dir) {
     namespace fs = std::filesystem;
     const fs::path from = root, to = fs::path(dir) / "root";
     fs::create_directories(to / "UDF");
-    for (const char* link : {"plugins", "firebird.msg", "lib"})
-        fs::create_symlink(fs::read_symlink(from / link), to / link);
+    for (const char* entry : {"firebird.msg", "lib", "plugins"})
+        fs::copy(from / entry, to / entry, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     fs::copy(from / "intl", to / "intl", fs::copy_options::recursive);
     for (const char* file : {"databases.conf", "plugins.conf"})
         if (fs::exists(from / file)) fs::copy_file(from / file, to / file);

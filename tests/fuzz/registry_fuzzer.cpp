@@ -223,11 +223,10 @@ void run(const reg::Function& f, Reader in) {
         if (file_function && f.args[i].type == reg::Type::CString && c.args.back())
             confine(static_cast<char*>(c.args.back()));
     }
-    alignas(double) unsigned char out[sizeof(double)] = {};
-    f.invoke(c.args.data(), out);
+    reg::CallResult out{};
+    f.invoke(c.args.data(), &out);
     if (f.result.form == reg::Form::FreeIt) {
-        void* r;
-        std::memcpy(&r, out, sizeof r);
+        void* r = out.pointer;
         if (r && f.result.type == reg::Type::CString) {
             // Read the whole text back, as the server copies it into the row.
             volatile std::size_t len = std::strlen(static_cast<const char*>(r));

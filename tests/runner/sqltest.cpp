@@ -1,6 +1,6 @@
 // Runs SQL test files through a real Firebird engine.
 //
-//   sqltest [--server host/port --user U --password P] [-j N]
+//   sqltest [--server host/port --user U --password P] [-j N] [--binding legacy|udr]
 //           [--script file.sql]... [--no-scripts] file.test...
 //   sqltest --free-port        prints a free TCP port on 127.0.0.1
 //
@@ -12,6 +12,10 @@
 //   query [rowsort] [parallel N]  the rows printed equal the lines after ----
 //   connect <charset>             reconnect with that connection character set
 //   # comment
+//
+// A record may start with "onlyif <binding>" or "skipif <binding>" (legacy or
+// udr): it runs only with, or not with, the declarations of that binding.
+// --binding udr declares the functions with the UDR scripts (as UDF_BINDING=udr).
 //
 // "parallel N" runs the record on N attachments at once, each in its own
 // thread, and every one must give the expected answer.
@@ -74,6 +78,7 @@ struct Record {
     std::string arg;  // error text, charset, or what is wrong with a bad record
     bool rowsort = false;
     int parallel = 1;
+    std::string onlyif, skipif;  // binding conditions
     std::vector<std::string> expected;
 };
 
@@ -125,6 +130,14 @@ std::vector<Record> parse(const std::string& text) {
         }
         Record r;
         r.line = static_cast<int>(i + 1);
+        // Conditions on the binding, each on a line of its own before the record.
+        while (i + 1 < lines.size() && !blank(i + 1)) {
+            const auto c = words(trim(lines[i]));
+            if (c.size() != 2 || (c[0] != "onlyif" && c[0] != "skipif")) break;
+            if (c[1] != "legacy" && c[1] != "udr") break;
+            (c[0] == "onlyif" ? r.onlyif : r.skipif) = c[1];
+            ++i;
+        }
         const std::string head = trim(lines[i]);
         const auto w = words(head);
         bool has_sql = true;
@@ -289,6 +302,8 @@ int run_file(const std::string& file, const Options& opt, std::ostream& log) {
             ++failed;
             continue;
         }
+        const std::string bound = fb::binding();
+        if ((!r.onlyif.empty() && r.onlyif != bound) || r.skipif == bound) continue;
         if (r.kind == Kind::Connect) {
             try {
                 db->reconnect(r.arg);
@@ -346,7 +361,7 @@ int free_port() {
 }
 
 int usage() {
-    std::cerr << "usage: sqltest [--server host/port --user U --password P] [-j N]\n"
+    std::cerr << "usage: sqltest [--server host/port --user U --password P] [-j N] [--binding legacy|udr]\n"
                  "               [--script file.sql]... [--no-scripts] file.test...\n"
                  "       sqltest --free-port\n";
     return 2;
@@ -371,7 +386,11 @@ int main(int argc, char** argv) {
         if (a == "--server") opt.conn.server = value();
         else if (a == "--user") opt.conn.user = value();
         else if (a == "--password") opt.conn.password = value();
-        else if (a == "-j") opt.jobs = std::max(1, std::atoi(value().c_str()));
+        else if (a == "--binding") {
+            const std::string b = value();
+            if (b != "legacy" && b != "udr") return usage();
+            setenv("UDF_BINDING", b.c_str(), 1);
+        } else if (a == "-j") opt.jobs = std::max(1, std::atoi(value().c_str()));
         else if (a == "--script") {
             opt.scripts.push_back(value());
             scripts_given = true;

@@ -127,8 +127,14 @@ struct Buffers {
 }  // namespace
 
 
+std::string binding() {
+    const char* b = std::getenv("UDF_BINDING");
+    return b && std::string(b) == "udr" ? "udr" : "legacy";
+}
+
 std::vector<std::string> library_scripts() {
 #if defined(FBDB_UDFLIB_SQL) && defined(FBDB_FILEUDF_SQL)
+    if (binding() == "udr") return {FBDB_UDFLIB_UDR_SQL, FBDB_FILEUDF_UDR_SQL};
     return {FBDB_UDFLIB_SQL, FBDB_FILEUDF_SQL};
 #else
     return {};

@@ -113,6 +113,11 @@ private:
 // The build's declaration scripts (sql/udflib.sql, sql/fileudf.sql).
 std::vector<std::string> library_scripts();
 
+// The binding the declaration scripts use: "legacy" (DECLARE EXTERNAL
+// FUNCTION, sql/udflib.sql) or "udr" (ENGINE UDR, sql/udflib_udr.sql), from
+// the environment variable UDF_BINDING; legacy when it is unset.
+std::string binding();
+
 // Points FIREBIRD and FIREBIRD_LOCK at the build's private Firebird root
 // unless FIREBIRD is already set. Call before the first connection.
 void use_private_root();

@@ -15,7 +15,9 @@
 # run whose SYSDBA password is random and never stored outside the run, its
 # own lock and temporary directories. The files run in parallel (one
 # connection each; SQLTEST_JOBS, default 4), and records marked "parallel N"
-# open further connections at once.
+# open further connections at once. With UDF_BINDING=udr the files declare
+# the functions with the UDR scripts (UDR_SCRIPTS, a list separated by ':', or
+# the committed sql/*_udr.sql), served from UDR_MODULES.
 set -u
 
 if [ $# -lt 6 ] || { [ $# -lt 7 ] && [ -z "${SERVER_TEST_CLIENT:-}" ]; }; then
@@ -55,12 +57,28 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
 # ---- the private root ----
-mkdir -p "$ROOT/lock" "$ROOT/intl" "$RUN/tmp" "$RUN/db"
-ln -s "$FB_HOME/plugins" "$ROOT/plugins"
+# plugins/ is a real directory: links to the system's plugins, and in udr/ a
+# copy of the UDR modules of UDR_MODULES (when set) for the UDR binding.
+mkdir -p "$ROOT/lock" "$ROOT/intl" "$RUN/tmp" "$RUN/db" "$ROOT/plugins/udr"
+for f in "$FB_HOME"/plugins/*; do
+    [ "$(basename "$f")" = udr ] || ln -s "$f" "$ROOT/plugins/"
+done
+if [ -n "${UDR_MODULES:-}" ]; then
+    cp "$UDR_MODULES"/*.so "$ROOT/plugins/udr/"
+fi
 ln -s "$FB_HOME/lib" "$ROOT/lib"
 ln -s "$FB_HOME/firebird.msg" "$ROOT/firebird.msg"
 cp -L "$FB_HOME"/intl/* "$ROOT/intl/"
-[ -e "$FB_HOME/plugins.conf" ] && cp -L "$FB_HOME/plugins.conf" "$ROOT/plugins.conf"
+cat > "$ROOT/plugins.conf" <<EOF
+Plugin = UDR {
+	Module = \$(dir_plugins)/udr_engine
+	Config = UDR_config
+}
+
+Config = UDR_config {
+	path = $ROOT/plugins/udr
+}
+EOF
 : > "$ROOT/databases.conf"
 
 write_conf() {
@@ -133,6 +151,11 @@ echo "server pid $SERVER_PID on 127.0.0.1/$PORT"
 
 # ---- the tests, over TCP ----
 export ISC_USER=SYSDBA ISC_PASSWORD=$PASSWORD
+scripts=()
+if [ -n "${UDR_SCRIPTS:-}" ]; then
+    IFS=: read -r -a udr_scripts <<<"$UDR_SCRIPTS"
+    for s in "${udr_scripts[@]}"; do scripts+=(--script "$s"); done
+fi
 if [ -n "${SERVER_TEST_CLIENT:-}" ]; then
     # Another client program instead of the SQL files: it gets the address
     # (SERVER_ADDR, also as FB_SERVER_ADDRESS), the server's pid (for its
@@ -140,7 +163,7 @@ if [ -n "${SERVER_TEST_CLIENT:-}" ]; then
     SERVER_ADDR=127.0.0.1/$PORT FB_SERVER_ADDRESS=127.0.0.1/$PORT SERVER_PID=$SERVER_PID TMPDIR=$RUN/db \
         timeout -k 10 "$RUN_TIMEOUT" $SERVER_TEST_CLIENT "$@"
 else
-    TMPDIR=$RUN/db timeout -k 10 "$RUN_TIMEOUT" "$SQLTEST" --server "127.0.0.1/$PORT" -j "$JOBS" "$@"
+    TMPDIR=$RUN/db timeout -k 10 "$RUN_TIMEOUT" "$SQLTEST" --server "127.0.0.1/$PORT" -j "$JOBS" "${scripts[@]}" "$@"
 fi
 rc=$?
 [ $rc -eq 124 ] && echo "the tests timed out after ${RUN_TIMEOUT}s" >&2

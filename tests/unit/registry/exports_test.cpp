@@ -168,8 +168,9 @@ TEST(Registry, InvokeCallsTheEntryPoint) {
         char text[] = "abcdef";
         ISC_LONG start = 2, count = 3;
         void* args[] = {text, &start, &count};
-        char* out = nullptr;
-        e.function->invoke(args, &out);
+        udf::reg::CallResult r{};
+        e.function->invoke(args, &r);
+        auto* out = static_cast<char*>(r.pointer);
         ASSERT_NE(out, nullptr);
         EXPECT_STREQ(out, "cde");
         std::free(out);

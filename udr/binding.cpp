@@ -1,0 +1,500 @@
+// The UDR binding: every SQL function of the library this module is linked
+// with, served through Firebird's external-routine engine (ENGINE UDR).
+//
+// One factory per registry entry, made from the entry's data; no function has
+// code of its own here. For each call the binding
+//   - answers the NULL rule of the entry (any NULL gives NULL without a call;
+//     null_is_value passes a null pointer; an argument declared without NULL
+//     reads SQL NULL as 0 or ''),
+//   - copies each VARCHAR into a NUL-terminated buffer (an embedded NUL ends
+//     the text, as in a CSTRING),
+//   - hands BLOB arguments to the function as the BLOB record it already
+//     takes, backed by the attachment's blob interface; a RETURNS PARAMETER
+//     function writes a new BLOB that becomes the result,
+//   - copies the result into the output message and frees it: inside this
+//     module ib_util_malloc is plain malloc (below), never the server's pool.
+//     A text longer than the declared result is "string right truncation".
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "udf/registry.h"
+
+using namespace Firebird;
+namespace reg = udf::reg;
+
+// The result allocator of the functions linked into this module. The version
+// script keeps it local, so the functions bind to it and not to ib_util.
+extern "C" void* ib_util_malloc(long n) { return n > 0 ? std::malloc(static_cast<std::size_t>(n)) : nullptr; }
+
+namespace {
+
+struct Field {
+    unsigned offset = 0;
+    unsigned null_offset = 0;
+    unsigned length = 0;  // bytes (a VARCHAR's without its 2-byte count)
+    unsigned charset = 0;
+};
+
+struct Layout {
+    unsigned in_count = 0;
+    Field in[reg::kMaxArgs];
+    Field out;
+};
+
+// Firebird's character set numbers.
+unsigned charset_id(reg::Charset c) {
+    switch (c) {
+        case reg::Charset::None: return 0;
+        case reg::Charset::Octets: return 1;
+        case reg::Charset::Utf8: return 4;
+        case reg::Charset::Latin1: return 21;
+        case reg::Charset::Win1251: return 52;
+    }
+    return 0;
+}
+
+unsigned sql_type(reg::Type t) {
+    switch (t) {
+        case reg::Type::Integer: return SQL_LONG;
+        case reg::Type::SmallInt: return SQL_SHORT;
+        case reg::Type::Double: return SQL_DOUBLE;
+        case reg::Type::CString: return SQL_VARYING;
+        case reg::Type::Timestamp: return SQL_TIMESTAMP;
+        case reg::Type::Date: return SQL_TYPE_DATE;
+        case reg::Type::Time: return SQL_TYPE_TIME;
+        case reg::Type::Blob: return SQL_BLOB;
+        case reg::Type::None: break;
+    }
+    return 0;
+}
+
+std::size_t value_size(reg::Type t) {
+    switch (t) {
+        case reg::Type::SmallInt: return sizeof(ISC_SHORT);
+        case reg::Type::Double: return sizeof(double);
+        case reg::Type::Timestamp: return sizeof(ISC_QUAD);
+        case reg::Type::Integer:
+        case reg::Type::Date:
+        case reg::Type::Time: return sizeof(ISC_LONG);
+        default: return 0;
+    }
+}
+
+[[noreturn]] void raise(ThrowStatusWrapper* status, const std::string& text) {
+    const ISC_STATUS v[] = {isc_arg_gds, isc_random, isc_arg_string, reinterpret_cast<ISC_STATUS>(text.c_str()),
+                            isc_arg_end};
+    throw FbException(status, v);
+}
+
+// The engine's own error for a text longer than its declaration.
+[[noreturn]] void raise_truncation(ThrowStatusWrapper* status, std::size_t expected, std::size_t actual) {
+    const ISC_STATUS v[] = {isc_arg_gds,    isc_arith_except,
+                            isc_arg_gds,    isc_string_truncation,
+                            isc_arg_gds,    isc_trunc_limits,
+                            isc_arg_number, static_cast<ISC_STATUS>(expected),
+                            isc_arg_number, static_cast<ISC_STATUS>(actual),
+                            isc_arg_end};
+    throw FbException(status, v);
+}
+
+// The engine refuses an infinite or NaN double from a UDF with these errors;
+// a UDR result would pass unchecked, so the binding raises the same.
+void check_double(ThrowStatusWrapper* status, double d, const std::string& name) {
+    if (std::isfinite(d)) return;
+    const ISC_STATUS v[] = {isc_arg_gds,    isc_expression_eval_err,
+                            isc_arg_gds,    std::isnan(d) ? isc_udf_fp_nan : isc_udf_fp_overflow,
+                            isc_arg_string, reinterpret_cast<ISC_STATUS>(name.c_str()),
+                            isc_arg_end};
+    throw FbException(status, v);
+}
+
+void set_field_type(ThrowStatusWrapper* status, IMetadataBuilder* b, unsigned i, reg::Type t, reg::Charset cs) {
+    b->setType(status, i, sql_type(t) | 1);
+    if (t == reg::Type::CString) b->setCharSet(status, i, charset_id(cs));
+    if (t == reg::Type::Integer || t == reg::Type::SmallInt || t == reg::Type::Double) b->setScale(status, i, 0);
+}
+
+Field field_of(ThrowStatusWrapper* status, IMessageMetadata* m, unsigned i) {
+    Field f;
+    f.offset = m->getOffset(status, i);
+    f.null_offset = m->getNullOffset(status, i);
+    f.length = m->getLength(status, i);
+    f.charset = m->getCharSet(status, i);
+    return f;
+}
+
+Layout layout_of(ThrowStatusWrapper* status, IMessageMetadata* in, IMessageMetadata* out) {
+    Layout l;
+    l.in_count = in->getCount(status);
+    for (unsigned i = 0; i < l.in_count && i < reg::kMaxArgs; ++i) l.in[i] = field_of(status, in, i);
+    l.out = field_of(status, out, 0);
+    return l;
+}
+
+struct Released {
+    void operator()(IReferenceCounted* p) const {
+        if (p) p->release();
+    }
+};
+template <class T>
+using Ref = std::unique_ptr<T, Released>;
+
+// ---- BLOB records backed by the attachment's blob interface ----
+
+struct BlobArg {
+    blobcallback record{};  // first: the record's handle is this object
+    IBlob* blob = nullptr;
+    ThrowStatusWrapper* status = nullptr;
+    std::exception_ptr error;  // a failure inside a segment call, raised after the function returns
+
+    static BlobArg* of(void* h) { return static_cast<BlobArg*>(h); }
+
+    static short get(void* h, ISC_UCHAR* buf, ISC_USHORT size, ISC_USHORT* len) {
+        BlobArg* b = of(h);
+        *len = 0;
+        if (b->error) return 0;
+        try {
+            unsigned got = 0;
+            const int r = b->blob->getSegment(b->status, size, buf, &got);
+            if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT) return 0;
+            *len = static_cast<ISC_USHORT>(got);
+            return 1;
+        } catch (...) {
+            b->error = std::current_exception();
+            return 0;
+        }
+    }
+
+    static void put(void* h, const ISC_UCHAR* buf, ISC_USHORT size) {
+        BlobArg* b = of(h);
+        if (b->error) return;
+        try {
+            b->blob->putSegment(b->status, size, buf);
+        } catch (...) {
+            b->error = std::current_exception();
+        }
+    }
+
+    static ISC_LONG seek(void*, ISC_USHORT, ISC_LONG) { return -1; }
+
+    void init(ThrowStatusWrapper* st) {
+        status = st;
+        record.blob_get_segment = &get;
+        record.blob_put_segment = &put;
+        record.blob_lseek = &seek;
+        record.blob_handle = nullptr;  // SQL NULL until a blob is opened
+    }
+
+    void open(IAttachment* att, ITransaction* tra, ISC_QUAD* id) {
+        blob = att->openBlob(status, tra, id, 0, nullptr);
+        record.blob_handle = this;
+        static const unsigned char items[] = {isc_info_blob_num_segments, isc_info_blob_max_segment,
+                                              isc_info_blob_total_length};
+        unsigned char info[64] = {};
+        blob->getInfo(status, sizeof items, items, sizeof info, info);
+        for (unsigned p = 0; p + 3 <= sizeof info && info[p] != isc_info_end;) {
+            const unsigned char item = info[p];
+            const unsigned n = info[p + 1] | (info[p + 2] << 8);
+            p += 3;
+            if (p + n > sizeof info) break;
+            std::int64_t v = 0;
+            for (unsigned k = 0; k < n && k < 8; ++k) v |= static_cast<std::int64_t>(info[p + k]) << (8 * k);
+            const auto value = static_cast<ISC_LONG>(v);
+            if (item == isc_info_blob_num_segments) record.blob_number_segments = value;
+            if (item == isc_info_blob_max_segment) record.blob_max_segment = value;
+            if (item == isc_info_blob_total_length) record.blob_total_length = value;
+            p += n;
+        }
+    }
+
+    void create(IAttachment* att, ITransaction* tra, ISC_QUAD* id) {
+        blob = att->createBlob(status, tra, id, 0, nullptr);
+        record.blob_handle = this;
+    }
+
+    // Closes the blob (a new one is kept).
+    void close() {
+        IBlob* b = blob;
+        blob = nullptr;
+        try {
+            b->close(status);  // releases the interface on success
+        } catch (...) {
+            b->release();
+            throw;
+        }
+    }
+
+    // Drops the blob without raising (a new one is discarded).
+    void abandon() noexcept {
+        if (!blob) return;
+        IBlob* b = blob;
+        blob = nullptr;
+        try {
+            b->cancel(status);
+        } catch (...) {
+            status->clearException();
+            b->release();
+        }
+    }
+
+    ~BlobArg() { abandon(); }
+};
+
+// ---- one function as the engine sees it ----
+
+class Call final : public IExternalFunctionImpl<Call, ThrowStatusWrapper> {
+public:
+    Call(const reg::Function& f, const Layout& l, std::string name)
+        : f_(f), l_(l), n_(reg::arg_count(f)), sql_n_(reg::sql_arg_count(f)), name_(std::move(name)) {
+        for (std::size_t i = 0; i < n_; ++i)
+            if (f.args[i].type == reg::Type::Blob) blobs_ = true;
+    }
+
+    void dispose() override { delete this; }
+
+    void getCharSet(ThrowStatusWrapper*, IExternalContext*, char*, unsigned) override {}
+
+    void execute(ThrowStatusWrapper* status, IExternalContext* context, void* in_msg, void* out_msg) override {
+        auto* in = static_cast<unsigned char*>(in_msg);
+        auto* out = static_cast<unsigned char*>(out_msg);
+        auto set_null = [&](bool null) { *reinterpret_cast<ISC_SHORT*>(out + l_.out.null_offset) = null ? -1 : 0; };
+        auto is_null = [&](std::size_t i) { return *reinterpret_cast<const ISC_SHORT*>(in + l_.in[i].null_offset) != 0; };
+
+        // The NULL rule, before anything is read or allocated.
+        if (!f_.nulls_as_values)
+            for (std::size_t i = 0; i < sql_n_; ++i)
+                if (f_.args[i].null && f_.args[i].type != reg::Type::Blob && is_null(i)) {
+                    set_null(true);
+                    return;
+                }
+
+        // NUL-terminated copies of the texts, in one buffer.
+        std::size_t text_bytes = 0;
+        for (std::size_t i = 0; i < sql_n_; ++i)
+            if (f_.args[i].type == reg::Type::CString)
+                text_bytes += 1 + (is_null(i) ? 0 : *reinterpret_cast<const ISC_USHORT*>(in + l_.in[i].offset));
+        char local[2048];
+        std::unique_ptr<char[]> heap;
+        char* texts = local;
+        if (text_bytes > sizeof local) {
+            heap.reset(new char[text_bytes]);
+            texts = heap.get();
+        }
+
+        Ref<IAttachment> att;
+        Ref<ITransaction> tra;
+        if (blobs_) {
+            att.reset(context->getAttachment(status));
+            tra.reset(context->getTransaction(status));
+        }
+        BlobArg blob_args[reg::kMaxArgs];
+        static const double zero_value[2] = {};  // 0 of every fixed-size type, for arguments declared without NULL
+
+        void* argv[reg::kMaxArgs] = {};
+        for (std::size_t i = 0; i < sql_n_; ++i) {
+            const reg::Arg& a = f_.args[i];
+            unsigned char* v = in + l_.in[i].offset;
+            const bool null = is_null(i);
+            switch (a.type) {
+                case reg::Type::CString: {
+                    if (null && a.null) break;  // null_is_value: a null pointer
+                    const std::size_t len = null ? 0 : *reinterpret_cast<const ISC_USHORT*>(v);
+                    if (len) std::memcpy(texts, v + 2, len);
+                    texts[len] = '\0';
+                    argv[i] = texts;
+                    texts += len + 1;
+                    break;
+                }
+                case reg::Type::Blob:
+                    blob_args[i].init(status);
+                    if (!null) blob_args[i].open(att.get(), tra.get(), reinterpret_cast<ISC_QUAD*>(v));
+                    argv[i] = &blob_args[i].record;
+                    break;
+                default:
+                    if (null && a.null) break;
+                    argv[i] = null ? const_cast<double*>(zero_value) : static_cast<void*>(v);
+                    break;
+            }
+        }
+
+        ISC_QUAD new_blob{};
+        BlobArg* result_blob = nullptr;
+        if (f_.result.form == reg::Form::Parameter) {
+            result_blob = &blob_args[n_ - 1];
+            result_blob->init(status);
+            result_blob->create(att.get(), tra.get(), &new_blob);
+            argv[n_ - 1] = &result_blob->record;
+        }
+
+        reg::CallResult r{};
+        f_.invoke(argv, &r);
+        // A result buffer is this module's malloc memory: freed on every path.
+        struct Owned {
+            void* p;
+            ~Owned() { std::free(p); }
+        } owned{f_.result.form == reg::Form::FreeIt ? r.pointer : nullptr};
+
+        for (std::size_t i = 0; i < n_; ++i)
+            if (blob_args[i].error) std::rethrow_exception(blob_args[i].error);
+        for (std::size_t i = 0; i < sql_n_; ++i)
+            if (blob_args[i].blob) blob_args[i].close();
+
+        switch (f_.result.form) {
+            case reg::Form::ByValue:
+                if (f_.result.type == reg::Type::Double) check_double(status, r.real, name_);
+                store_value(out, &r);
+                set_null(false);
+                return;
+            case reg::Form::Parameter:
+                if (!r.pointer) {
+                    set_null(true);  // the new blob is dropped with its record
+                    return;
+                }
+                result_blob->close();
+                std::memcpy(out + l_.out.offset, &new_blob, sizeof new_blob);
+                set_null(false);
+                return;
+            case reg::Form::FreeIt:
+            case reg::Form::Argument:
+                if (!r.pointer) {
+                    set_null(true);
+                    return;
+                }
+                if (f_.result.type == reg::Type::CString)
+                    store_text(status, out, static_cast<const char*>(r.pointer));
+                else if (f_.result.type == reg::Type::Double)
+                    check_double(status, *static_cast<const double*>(r.pointer), name_);
+                if (f_.result.type != reg::Type::CString)
+                    std::memcpy(out + l_.out.offset, r.pointer, value_size(f_.result.type));
+                set_null(false);
+                return;
+        }
+    }
+
+private:
+    void store_value(unsigned char* out, const reg::CallResult* r) const {
+        unsigned char* d = out + l_.out.offset;
+        switch (f_.result.type) {
+            case reg::Type::Double: std::memcpy(d, &r->real, sizeof r->real); break;
+            case reg::Type::SmallInt: std::memcpy(d, &r->small, sizeof r->small); break;
+            default: std::memcpy(d, &r->integer, sizeof r->integer); break;
+        }
+    }
+
+    void store_text(ThrowStatusWrapper* status, unsigned char* out, const char* s) const {
+        const unsigned room = l_.out.length;
+        const bool utf8 = l_.out.charset == 4;  // the declared length counts characters, 4 bytes each
+        const std::size_t len = strnlen(s, room + 1u);
+        auto chars = [&](std::size_t n) {
+            std::size_t c = 0;
+            for (std::size_t k = 0; k < n; ++k) c += (static_cast<unsigned char>(s[k]) & 0xC0) != 0x80;
+            return c;
+        };
+        if (len > room) {
+            const std::size_t whole = std::strlen(s);
+            raise_truncation(status, utf8 ? room / 4 : room, utf8 ? chars(whole) : whole);
+        }
+        if (utf8 && chars(len) > room / 4) raise_truncation(status, room / 4, chars(len));
+        const auto n = static_cast<ISC_USHORT>(len);
+        std::memcpy(out + l_.out.offset, &n, sizeof n);
+        std::memcpy(out + l_.out.offset + 2, s, len);
+    }
+
+    const reg::Function& f_;
+    const Layout l_;
+    const std::size_t n_;
+    const std::size_t sql_n_;
+    const std::string name_;  // the declared name, for the engine's error texts
+    bool blobs_ = false;
+};
+
+class Factory final : public IUdrFunctionFactoryImpl<Factory, ThrowStatusWrapper> {
+public:
+    explicit Factory(const reg::Function& f) : f_(f) {}
+
+    void dispose() override {}  // owned by the module
+
+    // Sets the types the functions read; the lengths stay as declared.
+    void setup(ThrowStatusWrapper* status, IExternalContext*, IRoutineMetadata* metadata, IMetadataBuilder* in,
+               IMetadataBuilder* out) override {
+        const unsigned want = static_cast<unsigned>(reg::sql_arg_count(f_));
+        {
+            Ref<IMessageMetadata> declared(metadata->getInputMetadata(status));
+            const unsigned got = declared->getCount(status);
+            if (got != want)
+                raise(status, std::string("function ") + f_.name + " takes " + std::to_string(want) +
+                                  " argument" + (want == 1 ? "" : "s") + ", declared with " + std::to_string(got));
+        }
+        set_types(status, in, out);
+    }
+
+    // The engine keeps setup's messages but hands newItem the declared ones:
+    // the same type changes on the declared messages give the layout.
+    IExternalFunction* newItem(ThrowStatusWrapper* status, IExternalContext*, IRoutineMetadata* metadata) override {
+        Ref<IMessageMetadata> in_decl(metadata->getInputMetadata(status));
+        Ref<IMessageMetadata> out_decl(metadata->getOutputMetadata(status));
+        Ref<IMetadataBuilder> in(in_decl->getBuilder(status));
+        Ref<IMetadataBuilder> out(out_decl->getBuilder(status));
+        set_types(status, in.get(), out.get());
+        Ref<IMessageMetadata> in_meta(in->getMetadata(status));
+        Ref<IMessageMetadata> out_meta(out->getMetadata(status));
+        return new Call(f_, layout_of(status, in_meta.get(), out_meta.get()), metadata->getName(status));
+    }
+
+private:
+    void set_types(ThrowStatusWrapper* status, IMetadataBuilder* in, IMetadataBuilder* out) const {
+        const unsigned n = static_cast<unsigned>(reg::sql_arg_count(f_));
+        for (unsigned i = 0; i < n; ++i) set_field_type(status, in, i, f_.args[i].type, f_.args[i].charset);
+        set_field_type(status, out, 0, f_.result.type, f_.result.charset);
+    }
+
+    const reg::Function& f_;
+};
+
+std::vector<std::unique_ptr<Factory>>& factories() {
+    static std::vector<std::unique_ptr<Factory>> list;
+    return list;
+}
+
+// Set by the engine when it unloads the module first; ours tells the engine
+// when the module goes away first.
+struct UnloadFlags {
+    FB_BOOLEAN mine = FB_FALSE;
+    FB_BOOLEAN* theirs = nullptr;
+    ~UnloadFlags() {
+        if (!mine && theirs) *theirs = FB_TRUE;
+    }
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) FB_BOOLEAN* firebird_udr_plugin(IStatus* status,
+                                                                                  FB_BOOLEAN* their_unload_flag,
+                                                                                  IUdrPlugin* plugin) {
+    static UnloadFlags flags;
+    flags.theirs = their_unload_flag;
+    ThrowStatusWrapper st(status);
+    try {
+        auto& list = factories();
+        if (list.empty())
+            for (auto* t = reg::tables_begin(); t != reg::tables_end(); ++t)
+                for (std::size_t i = 0; i < (*t)->count; ++i)
+                    list.push_back(std::make_unique<Factory>((*t)->functions[i]));
+        std::size_t k = 0;
+        for (auto* t = reg::tables_begin(); t != reg::tables_end(); ++t)
+            for (std::size_t i = 0; i < (*t)->count; ++i) plugin->registerFunction(&st, (*t)->functions[i].name, list[k++].get());
+    } catch (...) {
+        ThrowStatusWrapper::catchException(status);
+    }
+    return &flags.mine;
+}
