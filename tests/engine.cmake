@@ -206,9 +206,14 @@ endforeach()
 find_program(VALGRIND_PROGRAM valgrind)
 if(VALGRIND_PROGRAM)
   cmake_host_system_information(RESULT _cores QUERY NUMBER_OF_LOGICAL_CORES)
+  # The random-number statistics (a million draws per function) would take half
+  # an hour under valgrind and add nothing the smoke and example files do not
+  # show for memory.
+  set(_valgrind_files ${SQL_TEST_FILES})
+  list(FILTER _valgrind_files EXCLUDE REGEX "/math_functions/random\\.test$")
   add_test(NAME valgrind
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/run_valgrind.sh $<TARGET_FILE:sqltest> ${_cores}
-      ${SQL_TEST_FILES} ${_smoke_files})
+      ${_valgrind_files} ${_smoke_files})
   set_tests_properties(valgrind PROPERTIES LABELS valgrind TIMEOUT 3000 ENVIRONMENT "${FB_TEST_ENV}")
 endif()
 
