@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "fbdb.h"
@@ -47,6 +48,12 @@ std::string fixes(const std::string& report) {
         pos = end;
     }
     return script;
+}
+
+// The UDF directory of the engine's root (the Firebird 4 run has a root of its own).
+std::string udf_dir() {
+    const char* root = std::getenv("FIREBIRD");
+    return root ? std::string(root) + "/UDF" : std::string(UDF_DIR);
 }
 
 struct CheckDb : fbtest::EngineTest {};
@@ -116,7 +123,7 @@ TEST_F(CheckDb, OtherNamesAndLengthsFitWithNotes) {
 DECLARE EXTERNAL FUNCTION substr_bytes CSTRING(80) CHARACTER SET ISO8859_1 NULL, INTEGER NULL, INTEGER NULL
   RETURNS CSTRING(80) CHARACTER SET ISO8859_1 FREE_IT ENTRY_POINT 'mid' MODULE_NAME 'udflib';
 DECLARE EXTERNAL FUNCTION len_of CSTRING(32765) CHARACTER SET WIN1251 NULL RETURNS INTEGER FREE_IT
-  ENTRY_POINT 'stringlength' MODULE_NAME ')" + std::string(UDF_DIR) + R"(/udflib.so';
+  ENTRY_POINT 'stringlength' MODULE_NAME ')" + udf_dir() + R"(/udflib.so';
 )");
     const auto r = checkdb(db);
     EXPECT_EQ(r.status, 0) << r.out;
