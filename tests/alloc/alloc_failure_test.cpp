@@ -20,6 +20,7 @@
 #include "declarations.h"
 #include "support/fake_blob.h"
 #include "support/sample_args.h"
+#include "support/scratch_dir.h"
 
 extern "C" {
 void* __libc_malloc(std::size_t);
@@ -61,6 +62,8 @@ using namespace udf;
 
 using sample::Args;
 using sample::build;
+
+[[maybe_unused]] const auto* const kScratch = ::testing::AddGlobalTestEnvironment(new fbtest::ScratchDirectory);
 
 // Calls f once, with the injector armed only around the call itself;
 // returns the result pointer of a FreeIt function (else null).

@@ -11,13 +11,10 @@
 //
 //   UDF_THREADS=16 UDF_THREAD_CALLS=40 registry_threads_test
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <latch>
 #include <mutex>
 #include <string>
@@ -27,6 +24,7 @@
 #include "declarations.h"
 #include "support/fake_blob.h"
 #include "support/sample_args.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -78,27 +76,7 @@ std::string call(const reg::Function& f, bool large) {
     return "";
 }
 
-// The file functions write where they are told (the sample texts are file
-// names): the whole run works in a directory of its own.
-class ScratchDirectory : public ::testing::Environment {
-public:
-    void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/udf-threads.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
-    }
-
-private:
-    std::filesystem::path dir_, old_;
-};
-[[maybe_unused]] const auto* const kScratch = ::testing::AddGlobalTestEnvironment(new ScratchDirectory);
+[[maybe_unused]] const auto* const kScratch = ::testing::AddGlobalTestEnvironment(new fbtest::ScratchDirectory);
 
 std::vector<const reg::Function*> functions() {
     std::vector<const reg::Function*> out;
