@@ -99,9 +99,9 @@ TEST_P(Threads, ManyAtOnceAnswerAsOne) {
         want[large] = call(f, large);
         fixed[large] = call(f, large) == want[large];
     }
-    std::atomic<long> wrong{0};
+    std::atomic<long> wrong[2] = {0, 0};
     std::mutex m;
-    std::string example;
+    std::string example[2];
     std::latch start(threads);
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
@@ -112,15 +112,21 @@ TEST_P(Threads, ManyAtOnceAnswerAsOne) {
                 const int large = (i + t) % 4 == 0;
                 const std::string got = call(f, large);
                 if (fixed[large] && got != want[large]) {
-                    ++wrong;
+                    ++wrong[large];
                     std::lock_guard<std::mutex> lock(m);
-                    if (example.empty()) example = got.substr(0, 80) + " instead of " + want[large].substr(0, 80);
+                    if (example[large].empty())
+                        example[large] = got.substr(0, 80) + " instead of " + want[large].substr(0, 80);
                 }
             }
         });
     for (auto& th : pool) th.join();
-    EXPECT_EQ(wrong.load(), 0) << f.name << ": " << wrong << " of " << threads * calls
-                               << " concurrent calls answered otherwise than alone, e.g. " << example;
+    for (int large = 0; large < 2; ++large) {
+        // An answer that follows the clock may have moved on during the run:
+        // only one a lone caller still gets counts.
+        if (!fixed[large] || call(f, large) != want[large]) continue;
+        EXPECT_EQ(wrong[large].load(), 0) << f.name << (large ? " (large)" : "") << ": " << wrong[large]
+                                          << " concurrent calls answered otherwise than alone, e.g. " << example[large];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, Threads, ::testing::ValuesIn(functions()),
