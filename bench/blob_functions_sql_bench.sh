@@ -13,7 +13,7 @@
 #   concat (ref)  octet_length(b || '')                     the engine's own BLOB copy
 #   blobaspchar   octet_length(blobaspchar(b))              the whole 10 MB BLOB
 #                 read into one buffer; the file has a NUL at byte 1,000, so
-#                 the text returned is short (a text above 32,767 bytes is the
+#                 the text returned is short (a text above 32,765 bytes is the
 #                 engine's truncation error)
 #   aspchar 32k   octet_length(blobaspchar(s)), s 32,000 bytes without NUL,
 #                 50 x N times: the text itself returned to the engine

@@ -167,6 +167,18 @@ if(FIREBIRD_SERVER AND ISQL_FB)
       $<TARGET_FILE:sqltest> ${FIREBIRD_SERVER} ${ISQL_FB} ${FIREBIRD_HOME} ${UDF_DIR} ${CMAKE_BINARY_DIR}
       ${SQL_TEST_FILES} ${_smoke_files})
   set_tests_properties(server PROPERTIES LABELS server TIMEOUT 900 ENVIRONMENT "TZ=UTC;LC_ALL=C")
+  # The same files against the server as Classic (one process per
+  # attachment, forked by the listener) and SuperClassic (one process, each
+  # attachment with its own cache): the library's state per process or shared.
+  foreach(_mode Classic SuperClassic)
+    string(TOLOWER ${_mode} _lower)
+    add_test(NAME server.${_lower}
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/run_server_tests.sh
+        $<TARGET_FILE:sqltest> ${FIREBIRD_SERVER} ${ISQL_FB} ${FIREBIRD_HOME} ${UDF_DIR} ${CMAKE_BINARY_DIR}
+        ${SQL_TEST_FILES} ${_smoke_files})
+    set_tests_properties(server.${_lower} PROPERTIES LABELS server TIMEOUT 900
+      ENVIRONMENT "TZ=UTC;LC_ALL=C;SERVER_MODE=${_mode}")
+  endforeach()
   # Every declared function with hostile values from 16 connections (60 s).
   # The server runs with a fixed mmap threshold: glibc otherwise raises it to
   # the size of the first large block freed and then keeps such blocks (the

@@ -20,21 +20,36 @@ static_assert(sizeof(ISC_DATE) == 4 && sizeof(ISC_TIME) == 4);
 
 namespace udf {
 
-// The longest CSTRING any declaration can carry; string results whose length
-// is driven by a caller's count or width and would exceed it are answered with
-// a NULL result instead of a huge allocation the engine would reject anyway.
-inline constexpr std::size_t kMaxCString = 32767;
+// The longest text a client can fetch from a column: Firebird caps every
+// fetched VARCHAR at 32,765 bytes (a CSTRING(32767) result is usable inside
+// a statement but fails at the fetch once longer than that). Every text
+// result is declared at most this long, and string results whose length is
+// driven by a caller's count or width and would exceed it are answered with
+// a NULL result instead of a text no client could read.
+inline constexpr std::size_t kMaxCString = 32765;
 
-// The engine measures a CSTRING result in 16 bits: a text of 65,536 bytes or
-// more would reach the SQL caller cut to its length modulo 65,536, without an
-// error. A result that can outgrow every declaration is handed over cut to
+// A result that can outgrow every declaration is handed over cut to
 // kOverlongResult bytes, one beyond the longest CSTRING, so the engine raises
-// its own "string right truncation" for every over-long text.
+// its own "string right truncation" for every over-long text (the engine
+// measures a CSTRING result in 16 bits: 65,536 bytes or more would otherwise
+// reach the caller cut to its length modulo 65,536, without an error).
 inline constexpr std::size_t kOverlongResult = kMaxCString + 1;
+
+// The engine drops the bytes beyond a declared length without a word when
+// they are blanks (SQL's rule for trailing spaces). So that an over-long text
+// ending in blanks is refused like any other, the one byte kept beyond the
+// longest CSTRING is made non-blank; the text is never delivered. s holds the
+// n bytes of a result.
+inline void mark_overlong_result(char* s, std::size_t n) {
+    if (n > kMaxCString && s[kMaxCString] == ' ') s[kMaxCString] = '~';
+}
 
 // Cuts a NUL-terminated result text in place as above; s holds the text.
 inline void cut_overlong_result(char* s) {
-    if (strnlen(s, kOverlongResult) == kOverlongResult) s[kOverlongResult] = '\0';
+    if (strnlen(s, kOverlongResult) == kOverlongResult) {
+        s[kOverlongResult] = '\0';
+        mark_overlong_result(s, kOverlongResult);
+    }
 }
 
 // True when any of the given argument pointers is an SQL NULL.

@@ -19,6 +19,8 @@
 
 #include <ibase.h>
 
+#include "udf/frame.h"
+
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
@@ -44,7 +46,7 @@ enum class Form : unsigned char {
 enum class Module : unsigned char { Udflib, Fileudf };
 
 // Declared lengths. One place decides them for every family.
-inline constexpr int kText = 32765;      // single-byte text arguments and results
+inline constexpr int kText = static_cast<int>(udf::kMaxCString);  // single-byte text arguments and results
 inline constexpr int kUtf8Text = 8191;   // UTF-8 text, counted in characters (4 bytes each)
 inline constexpr int kPath = 1024;       // file names
 inline constexpr int kShort = 255;       // short fixed texts (codes, formats, names)

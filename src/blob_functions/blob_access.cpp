@@ -162,7 +162,7 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_blobaspchar"),
         .example("blobsize(CAST('' AS BLOB))", "0"),
     UDF_FUNCTION(blobaspchar, ret_cstring(udf::kMaxCString, Charset::None), {blob()})
         .doc("The whole BLOB as text, its bytes unchanged, without trailing white space and ending at a NUL byte; "
-             "longer than 32,767 bytes is the server's string truncation error.")
+             "longer than 32,765 bytes is the server's string truncation error.")
         .example("'[' || blobaspchar(CAST('  a b  ' AS BLOB)) || ']'", "[  a b]"),
     UDF_FUNCTION(blobcat, ret_parameter(3), {blob(), blob(), blob()})
         .null_is_value()

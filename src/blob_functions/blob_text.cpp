@@ -242,6 +242,7 @@ UDF_EXPORT char* blobline(BLOBCALLBACK b, const ISC_LONG* n) {
     if (!r) return nullptr;
     std::memcpy(r, p, copied);
     r[copied] = '\0';
+    udf::mark_overlong_result(r, copied);
     return r;
 }
 

@@ -54,6 +54,8 @@ UDF_EXPORT char* blobleft(BLOBCALLBACK b, const ISC_LONG* n);
 UDF_EXPORT char* blobright(BLOBCALLBACK b, const ISC_LONG* n);
 
 namespace udf::blob {
-// The result buffer of blobline: one line of the longest CSTRING and its NUL.
+// The result buffer of blobline: room for the longest line it hands over
+// (udf::kOverlongResult bytes) and its NUL.
 inline constexpr std::size_t kLineResult = 32768;
+static_assert(kLineResult > udf::kOverlongResult);
 }  // namespace udf::blob

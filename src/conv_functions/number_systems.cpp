@@ -209,6 +209,6 @@ UDF_REGISTER(
     UDF_FUNCTION(inttohex, ret_cstring(kText), {integer(), integer()})
         .smoke({"255", "4"})
         .doc("The value as unsigned 32-bit lower-case hexadecimal, padded with zeros to the width; "
-             "a negative width pads nothing; NULL for a width beyond 32767.")
+             "a negative width pads nothing; NULL for a width beyond 32765.")
         .example("inttohex(255, 4)", "00ff")
         .example("inttohex(-1, 8)", "ffffffff"))

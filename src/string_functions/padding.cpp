@@ -234,7 +234,7 @@ constexpr udf::reg::Arg kFill = udf::reg::cstring(udf::reg::kShort);
 UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("findchar"),
     UDF_FUNCTION(padright, ret_cstring(kMaxResult), {cstring(), kFill, integer()})
         .doc("The text filled on the right to the width in bytes with repetitions of the fill text; a width not "
-             "above the length or an empty fill leaves the text as it is, a width over 32,767 gives NULL.")
+             "above the length or an empty fill leaves the text as it is, a width over 32,765 gives NULL.")
         .example("padright('ab', 'xyz', 7)", "abxyzxy"),
     UDF_FUNCTION(r_padright, ret_cstring(kMaxResult), {cstring(), integer(), kFill})
         .doc("padright with the width before the fill text.")
@@ -242,7 +242,7 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("findchar"),
     UDF_FUNCTION(padleft, ret_cstring(kMaxResult), {cstring(), kFill, integer()})
         .doc("The text filled on the left to the width in bytes with the fill text repeated so that it ends with "
              "its last byte next to the text; a width not above the length or an empty fill leaves the text, a "
-             "width over 32,767 gives NULL.")
+             "width over 32,765 gives NULL.")
         .example("padleft('ab', 'xyz', 7)", "yzxyzab")
         .example("padleft('7', '0', 3)", "007"),
     UDF_FUNCTION(r_padleft, ret_cstring(kMaxResult), {cstring(), integer(), kFill})
@@ -251,7 +251,7 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("findchar"),
     UDF_FUNCTION(padcenter, ret_cstring(kMaxResult), {cstring(), kFill, integer()})
         .doc("The text centred in the width in bytes, the fill text repeated from its start on both sides (an odd "
              "byte goes to the left); a width not above the length or an empty fill leaves the text, a width over "
-             "32,767 gives NULL.")
+             "32,765 gives NULL.")
         .example("padcenter('ab', 'xyz', 7)", "xyzabxy")
         .example("padcenter('a', '*', 4)", "**a*"),
     UDF_FUNCTION(ltrim, ret_cstring(), {cstring()})

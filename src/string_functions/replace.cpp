@@ -151,7 +151,9 @@ UDF_EXPORT char* intern_replacestring(const char* s, const char* find, const cha
 UDF_EXPORT char* replacestring(const char* s, const char* find, const char* repl, const ISC_LONG* all,
                                const ISC_LONG* nocase) {
     if (udf::any_null(s, find, repl, all, nocase)) return nullptr;
-    return replace_string(s, find, repl, all, nocase, 1, kMaxSqlResult);
+    char* r = replace_string(s, find, repl, all, nocase, 1, kMaxSqlResult);
+    if (r) udf::cut_overlong_result(r);
+    return r;
 }
 
 // Every occurrence, case-sensitive, in a buffer of the exact result length
@@ -169,6 +171,7 @@ UDF_EXPORT char* replace(const char* s, const char* find, const char* repl) {
     if (!r) return nullptr;
     walk(s, search, repl, lr, true, r, n);
     r[n] = '\0';
+    udf::mark_overlong_result(r, n);
     return r;
 }
 
@@ -241,7 +244,9 @@ UDF_EXPORT char* strstuff(const char* s, const ISC_LONG* pos, const ISC_LONG* co
     std::memcpy(r, s, k);
     std::memcpy(r + k, ins, li);
     std::memcpy(r + k + li, s + tail, ls - tail);
-    r[k + li + (ls - tail)] = '\0';
+    const std::size_t n = k + li + (ls - tail);
+    r[n] = '\0';
+    udf::mark_overlong_result(r, n);
     return r;
 }
 

@@ -105,11 +105,14 @@ std::size_t utf8_length(const UChar* u, int32_t n) {
 }
 
 // Where a text of len bytes at buf ends for the server (see write()).
+// A CSTRING(8191) CHARACTER SET UTF8 holds 32,764 bytes; the cut starts one
+// four-byte character beyond, so that backing up to a character boundary
+// (at most 3 bytes) still leaves a text the server refuses.
+constexpr std::size_t kUtf8Cut = 32764 + 4;
+
 std::size_t result_length(const char* buf, std::size_t len, bool cut_overlong) {
-    if (!cut_overlong || len <= kOverlongResult) return len;
-    // Back to the start of a character: at most 3 bytes, so the text stays
-    // longer than the 32,764 bytes of a CSTRING(8191) UTF8.
-    std::size_t k = kOverlongResult;
+    if (!cut_overlong || len <= kUtf8Cut) return len;
+    std::size_t k = kUtf8Cut;
     while (k > 0 && (static_cast<unsigned char>(buf[k]) & 0xC0) == 0x80) --k;
     return k;
 }

@@ -74,7 +74,7 @@ private:
 // The n units at u as UTF-8 in a new buffer of its exact length + 1 bytes:
 // a result buffer for the server when for_server is nonzero, else malloc
 // memory. With cut_overlong, a text longer than any CSTRING is cut (at a
-// character boundary) just beyond udf::kOverlongResult - 3 bytes, so the
+// character boundary) just beyond the 32,764 bytes a UTF-8 result holds, so the
 // server refuses it with "string right truncation" instead of reading a
 // silently shortened text. nullptr when no memory can be had.
 char* write(const UChar* u, int32_t n, int for_server, bool cut_overlong);

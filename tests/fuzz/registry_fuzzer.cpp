@@ -158,6 +158,10 @@ void* decode(Call& c, const reg::Arg& a, Reader& in) {
             const std::size_t size = (ctl & 2) ? cap + 1 : len + 1;
             c.texts.emplace_back(new char[size]());
             std::memcpy(c.texts.back().get(), s.data(), len);
+            // A file name stays a name in the working directory (a scratch
+            // directory, see run_fuzz.sh): fuzzed paths must not reach the
+            // machine's files.
+            if (a.length == reg::kPath) std::replace(c.texts.back().get(), c.texts.back().get() + len, '/', '_');
             return c.texts.back().get();
         }
         case reg::Type::Integer:
@@ -229,8 +233,18 @@ void run(const reg::Function& f, Reader in) {
         void* r = out.pointer;
         if (r && f.result.type == reg::Type::CString) {
             // Read the whole text back, as the server copies it into the row.
-            volatile std::size_t len = std::strlen(static_cast<const char*>(r));
-            (void)len;
+            const char* t = static_cast<const char*>(r);
+            const std::size_t len = std::strlen(t);
+            // A text longer than its declaration must meet the server's
+            // truncation error: shorter than 65,536 bytes (the server wraps
+            // the length beyond) and not blank just past the declared length
+            // (the server drops blanks there silently).
+            const auto declared = static_cast<std::size_t>(f.result.length);
+            if (f.result.charset != reg::Charset::Utf8 && len > declared && (len >= 65536 || t[declared] == ' ')) {
+                std::fprintf(stderr, "%s: a result of %zu bytes for CSTRING(%zu) would reach the caller cut silently\n",
+                             f.name, len, declared);
+                std::abort();
+            }
         }
         std::free(r);  // outside the server ib_util_malloc is malloc
     }

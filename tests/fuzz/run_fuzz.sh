@@ -7,7 +7,7 @@
 # own corpus below BUILD_FUZZ_DIR/corpus/<name>. A crash leaves its input
 # (crash-*) and log in BUILD_FUZZ_DIR/findings/<name>/ and fails the run.
 set -u
-BUILD=$1 SECONDS_EACH=$2 JOBS=${3:-$(nproc)}
+BUILD=$(cd "$1" && pwd) SECONDS_EACH=$2 JOBS=${3:-$(nproc)}
 FUZZER=$BUILD/tests/fuzz/registry_fuzzer
 SRC=$(cd "$(dirname "$0")/../.." && pwd)
 [ -x "$FUZZER" ] || { echo "no fuzzer at $FUZZER" >&2; exit 2; }
@@ -18,17 +18,21 @@ from=$(find "$SRC/tests/sql" -name '*.test' | sort | paste -sd: -)
 UDF_FUZZ_SEEDS=$seeds UDF_FUZZ_SEED_FROM=$from "$FUZZER"
 
 fuzz_one() {
-    local name=$1 corpus=$BUILD/corpus/$1 out=$BUILD/findings/$1
-    mkdir -p "$corpus" "$out"
-    if UDF_FUZZ_FUNCTION=$name "$FUZZER" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=4096 \
-        -max_len=70000 -artifact_prefix="$out/" -print_final_stats=1 "$corpus" "$seeds" > "$out/log" 2>&1; then
+    local name=$1 corpus=$BUILD/corpus/$1 out=$BUILD/findings/$1 scratch=$BUILD/scratch/$1
+    mkdir -p "$corpus" "$out" "$scratch"
+    # The file functions write where they are told: in a scratch directory
+    # (the harness keeps file names from leaving it), removed afterwards.
+    if (cd "$scratch" && UDF_FUZZ_FUNCTION=$name exec "$FUZZER" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=4096 \
+        -max_len=70000 -artifact_prefix="$out/" -print_final_stats=1 "$corpus" "$seeds") > "$out/log" 2>&1; then
         local runs cov
         runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/log" | grep -o '[0-9]*$')
         cov=$(grep -o 'cov: [0-9]*' "$out/log" | tail -1 | grep -o '[0-9]*')
         echo "ok $name runs=${runs:-0} cov=${cov:-0}"
+        rm -rf "$scratch"
         rmdir "$out" 2>/dev/null; rm -f "$out/log"; rmdir "$out" 2>/dev/null
     else
         echo "FAIL $name (see $out/log)"
+        rm -rf "$scratch"
         grep -m3 -E 'ERROR|SUMMARY|runtime error' "$out/log" | sed 's/^/    /'
     fi
 }

@@ -18,6 +18,11 @@
 # open further connections at once. With UDF_BINDING=udr the files declare
 # the functions with the UDR scripts (UDR_SCRIPTS, a list separated by ':', or
 # the committed sql/*_udr.sql), served from UDR_MODULES.
+#
+# SERVER_MODE (Super, SuperClassic or Classic; default Super) is the server's
+# ServerMode. Debian's /usr/sbin/firebird serves all three from the same
+# command: as Classic the listener forks one process per attachment, which
+# the run checks (it fails when it never saw more than the one process).
 set -u
 
 if [ $# -lt 6 ] || { [ $# -lt 7 ] && [ -z "${SERVER_TEST_CLIENT:-}" ]; }; then
@@ -28,6 +33,11 @@ SQLTEST=$1 SERVER=$2 ISQL=$3 FB_HOME=$4 UDF_DIR=$5 WORK=$6
 shift 6
 JOBS=${SQLTEST_JOBS:-4}
 RUN_TIMEOUT=${SQLTEST_TIMEOUT:-600}
+MODE=${SERVER_MODE:-Super}
+case $MODE in
+    Super|SuperClassic|Classic) ;;
+    *) echo "SERVER_MODE must be Super, SuperClassic or Classic, not $MODE" >&2; exit 2 ;;
+esac
 
 mkdir -p "$WORK"
 RUN=$(mktemp -d "$WORK/fbserver.XXXXXX") || exit 1
@@ -91,7 +101,7 @@ AuthServer = Srp
 AuthClient = Srp
 UserManager = Srp
 WireCrypt = Enabled
-ServerMode = Super
+ServerMode = $MODE
 UdfAccess = Restrict $UDF_DIR
 TempDirectories = $RUN/tmp
 EOF
@@ -147,7 +157,19 @@ if [ -z "${up:-}" ]; then
     cat "$RUN/server.log" >&2
     exit 1
 fi
-echo "server pid $SERVER_PID on 127.0.0.1/$PORT"
+echo "server pid $SERVER_PID ($MODE) on 127.0.0.1/$PORT"
+
+# ---- Classic: the listener forks a process per attachment ----
+SAMPLER_PID=
+if [ "$MODE" = Classic ]; then
+    # The most processes of the server's session seen at once during the run.
+    bash -c 'max=0; while kill -0 "$1" 2>/dev/null; do
+                 n=$(pgrep -s "$1" -c firebird 2>/dev/null || echo 0)
+                 [ "$n" -gt "$max" ] && { max=$n; echo "$max" > "$2"; }
+                 sleep 0.2
+             done' sampler "$SERVER_PID" "$RUN/processes" > /dev/null 2>&1 < /dev/null &
+    SAMPLER_PID=$!
+fi
 
 # ---- the tests, over TCP ----
 export ISC_USER=SYSDBA ISC_PASSWORD=$PASSWORD
@@ -168,6 +190,16 @@ fi
 rc=$?
 [ $rc -eq 124 ] && echo "the tests timed out after ${RUN_TIMEOUT}s" >&2
 
+if [ -n "$SAMPLER_PID" ]; then
+    kill "$SAMPLER_PID" 2>/dev/null
+    wait "$SAMPLER_PID" 2>/dev/null
+    seen=$(cat "$RUN/processes" 2>/dev/null || echo 0)
+    echo "Classic: up to $seen server processes at once"
+    if [ "$seen" -lt 2 ]; then
+        echo "the server did not fork per attachment: not running as Classic" >&2
+        rc=1
+    fi
+fi
 if ! kill -0 "$SERVER_PID" 2>/dev/null; then
     echo "the server died during the tests:" >&2
     cat "$RUN/server.log" >&2

@@ -84,7 +84,7 @@ TEST(BlobAsPChar, ReadsTheWholeTextWithoutTrailingWhiteSpace) {
         FakeBlob b(c.segs);
         const auto s = res::text(blobaspchar(b.get()));
         ASSERT_TRUE(s.has_value());
-        EXPECT_TRUE(*s == c.want.substr(0, 32768)) << c.want.size();
+        EXPECT_TRUE(*s == c.want.substr(0, udf::kOverlongResult)) << c.want.size();
     }
 }
 
@@ -92,12 +92,28 @@ TEST(BlobAsPChar, ReadsTheWholeTextWithoutTrailingWhiteSpace) {
 // to 16 bits; a text longer than the longest CSTRING is cut one byte beyond
 // it, which the engine answers with its truncation error.
 TEST(BlobAsPChar, OverlongTextStaysOverlongForTheEngine) {
-    for (std::size_t n : {32767u, 32768u, 65536u, 70'000u, 200'000u}) {
+    for (std::size_t n : {32765u, 32766u, 32767u, 32768u, 65536u, 70'000u, 200'000u}) {
         FakeBlob b({kBig.substr(0, n)});
         const auto s = res::text(blobaspchar(b.get()));
         ASSERT_TRUE(s.has_value());
-        EXPECT_EQ(s->size(), std::min<std::size_t>(n, 32768)) << n;
+        EXPECT_EQ(s->size(), std::min<std::size_t>(n, udf::kOverlongResult)) << n;
         EXPECT_EQ(s->substr(0, 100), kBig.substr(0, 100));
+    }
+}
+
+// The engine drops blanks beyond the declared length without an error: an
+// over-long text whose byte beyond the longest CSTRING is a blank would reach
+// the caller cut silently. That byte is handed over non-blank instead.
+TEST(BlobAsPChar, OverlongTextWithABlankAtTheCutIsRefusedToo) {
+    for (std::size_t n : {32767u, 40'000u}) {
+        std::string text(n, 'w');
+        text[udf::kMaxCString] = ' ';
+        FakeBlob b({text});
+        const auto s = res::text(blobaspchar(b.get()));
+        ASSERT_TRUE(s.has_value());
+        ASSERT_EQ(s->size(), udf::kOverlongResult) << n;
+        EXPECT_NE(s->back(), ' ') << n;
+        EXPECT_TRUE(s->substr(0, udf::kMaxCString) == text.substr(0, udf::kMaxCString));
     }
 }
 

@@ -218,7 +218,7 @@ TEST(BlobLine, LinesWithoutTheirLineEnd) {
 // longer than that, for the engine's truncation error (never cut silently).
 TEST(BlobLine, OverlongLinesStayOverlong) {
     const std::string big = testdata::printable_bytes(200'000);
-    for (std::size_t len : {32767u, 32768u, 65535u, 65536u, 65537u, 200'000u}) {
+    for (std::size_t len : {32765u, 32766u, 32767u, 32768u, 65535u, 65536u, 65537u, 200'000u}) {
         SCOPED_TRACE(len);
         const std::string text = "x\r\n" + big.substr(0, len) + "\r\nlast";
         const auto r = line({text}, 2);
@@ -227,6 +227,14 @@ TEST(BlobLine, OverlongLinesStayOverlong) {
         EXPECT_TRUE(*r == big.substr(0, r->size()));
         EXPECT_EQ(line({text}, 3), "last");
     }
+    // A blank at the cut would be dropped by the engine without an error.
+    std::string blanks(40'000, ' ');
+    blanks[0] = 'x';
+    blanks.back() = 'y';
+    const auto r = line({"a\n" + blanks}, 2);
+    ASSERT_TRUE(r.has_value());
+    ASSERT_EQ(r->size(), udf::kOverlongResult);
+    EXPECT_NE(r->back(), ' ');
 }
 
 // What blobreplacestring writes: the segments, or nullopt when it returned
@@ -425,7 +433,8 @@ TEST(BlobCut, TenMegabytesOverlongAndPeak) {
         std::size_t size;
         std::size_t from;
     } cases[] = {
-        {Cut::Left, 32767, 0, 32767, 0},
+        {Cut::Left, 32765, 0, 32765, 0},
+        {Cut::Left, 32766, 0, 32766, 0},
         {Cut::Left, 10'000'000, 0, udf::kOverlongResult, 0},
         {Cut::Right, 40'000, 0, udf::kOverlongResult, 10'000'000 - 40'000},
         {Cut::Right, 3, 0, 3, 10'000'000 - 3},

@@ -177,9 +177,9 @@ TEST(NumberSystems, IntToHex) {
     // A negative width pads nothing.
     EXPECT_EQ(hex(255, -5), "ff");
     EXPECT_EQ(hex(255, INT_MIN), "ff");
-    // The widest field a CSTRING holds, and beyond it NULL.
-    EXPECT_EQ(hex(255, 32767), std::string(32765, '0') + "ff");
-    EXPECT_EQ(hex(255, 32768), std::nullopt);
+    // The widest field a client can fetch, and beyond it NULL.
+    EXPECT_EQ(hex(255, 32765), std::string(32763, '0') + "ff");
+    EXPECT_EQ(hex(255, 32766), std::nullopt);
     EXPECT_EQ(hex(255, INT_MAX), std::nullopt);
     ISC_LONG v = 1;
     EXPECT_EQ(text(inttohex(nullptr, &v)), std::nullopt);

@@ -1,6 +1,7 @@
 // blob_save and blob_load through the C entry points, on real files in a
 // private temporary directory, with a fake BLOB record.
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -238,6 +239,77 @@ TEST_F(BlobFile, LoadOfAnUnreadableFileIsEmpty) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: cannot drop root, 3: file still readable, 1: loaded";
+}
+
+// Files and directories the server's user may not use: a file it may not
+// read loads as an empty BLOB, one it may not write is refused (-2) and stays
+// as it was, a directory it may not write gets no new file, one it may not
+// enter gives neither read nor write. As root the calls run in a child that
+// has given up root for "nobody" (root passes every permission check); the
+// child reports each wrong answer and exits with their count.
+TEST_F(BlobFile, PermissionDeniedPaths) {
+    write_file(path("unreadable"), "secret");
+    fs::permissions(path("unreadable"), fs::perms::owner_write);
+    write_file(path("readonly"), "precious");
+    fs::permissions(path("readonly"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto r_x = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                     fs::perms::others_read | fs::perms::others_exec;
+    fs::create_directory(path("nowrite"));
+    write_file(path("nowrite/inside"), "inside");
+    fs::permissions(path("nowrite/inside"), fs::perms::all);
+    fs::permissions(path("nowrite"), r_x);
+    fs::create_directory(path("noenter"));
+    write_file(path("noenter/inside"), "inside");
+    fs::permissions(path("noenter/inside"), fs::perms::all);
+    fs::permissions(path("noenter"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                         fs::perms::others_read);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        // Still allowed: the checks would prove nothing.
+        if (access(path("unreadable").c_str(), R_OK) == 0 || access(path("readonly").c_str(), W_OK) == 0 ||
+            access(path("nowrite").c_str(), W_OK) == 0 || access(path("noenter/inside").c_str(), F_OK) == 0)
+            _exit(101);
+        int wrong = 0;
+        auto check = [&](bool ok, const char* what) {
+            if (!ok) {
+                std::fprintf(stderr, "wrong: %s\n", what);
+                ++wrong;
+            }
+        };
+        auto load = [&](const std::string& p) {
+            FakeBlob out;
+            blob_load(p.c_str(), out.get());
+            return out.written();
+        };
+        auto save = [&](const std::string& p) {
+            FakeBlob b({"data"});
+            ISC_LONG* r = blob_save(p.c_str(), b.get());
+            const long v = r ? *r : kNullResult;
+            std::free(r);
+            return v;
+        };
+        check(load(path("unreadable")).empty(), "load of an unreadable file is empty");
+        check(save(path("readonly")) == -2, "save over a read-only file is -2");
+        check(load(path("readonly")) == "precious", "the read-only file is unchanged and still loads");
+        check(save(path("nowrite/new")) == -2, "save of a new file in an unwritable directory is -2");
+        check(access(path("nowrite/new").c_str(), F_OK) != 0, "no file appeared in the unwritable directory");
+        check(save(path("nowrite/inside")) == 4, "an existing writable file in it is written");
+        check(load(path("nowrite/inside")) == "data", "and loads again");
+        check(load(path("noenter/inside")).empty(), "load through a directory it may not enter is empty");
+        check(save(path("noenter/inside")) == -2, "save through a directory it may not enter is -2");
+        check(save(path("noenter/new")) == -2, "save of a new file there is -2");
+        _exit(wrong);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "100: cannot drop root, 101: still permitted, else wrong answers (stderr)";
+    fs::permissions(path("noenter"), fs::perms::owner_all);
+    fs::permissions(path("nowrite"), fs::perms::owner_all);
+    EXPECT_EQ(read_file(path("noenter/inside")), "inside");
+    EXPECT_EQ(read_file(path("readonly")), "precious");
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "udf/frame.h"
 
@@ -114,6 +117,29 @@ TEST(AnyNull, FindsANullAmongArguments) {
     EXPECT_FALSE(udf::any_null(&a, s));
     EXPECT_TRUE(udf::any_null(&a, static_cast<const char*>(nullptr)));
     EXPECT_TRUE(udf::any_null(static_cast<const int*>(nullptr), s));
+}
+
+// Over-long texts are cut one byte beyond the longest CSTRING, and that byte
+// is never a blank: the engine drops blanks beyond a declaration silently, so
+// only a non-blank makes it raise its truncation error.
+TEST(OverlongResult, CutOneBeyondTheLongestAndNeverBlank) {
+    ASSERT_EQ(udf::kMaxCString, 32765u);
+    const struct {
+        std::size_t len;
+        char fill;
+        std::size_t want_len;
+    } cases[] = {{32764, 'x', 32764}, {32765, ' ', 32765}, {32766, 'x', 32766}, {32766, ' ', 32766},
+                 {32767, ' ', 32766}, {70000, ' ', 32766}, {70000, 'x', 32766}};
+    for (const auto& c : cases) {
+        std::string s(c.len, c.fill);
+        udf::cut_overlong_result(s.data());
+        const std::size_t n = std::strlen(s.c_str());
+        EXPECT_EQ(n, c.want_len) << c.len;
+        EXPECT_EQ(s.compare(0, std::min(n, udf::kMaxCString), std::string(std::min(n, udf::kMaxCString), c.fill)), 0);
+        if (n > udf::kMaxCString) {
+            EXPECT_NE(s[udf::kMaxCString], ' ') << c.len;
+        }
+    }
 }
 
 }  // namespace

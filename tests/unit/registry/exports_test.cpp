@@ -119,6 +119,21 @@ TEST(Declarations, ReadmeListsEveryRenamedFunction) {
             }
 }
 
+// A client fetches at most 32,765 bytes of a text column (a longer VARCHAR
+// fails at the fetch), so no text result is declared longer: a text
+// the function may return is fetchable, a longer one is refused by the engine
+// at the call. UTF8 lengths count characters of up to four bytes.
+TEST(Declarations, EveryTextResultFitsAFetch) {
+    for (auto m : {Module::Udflib, Module::Fileudf})
+        for (auto& e : udf::decl::functions(m)) {
+            const auto& r = e.function->result;
+            if (r.type != udf::reg::Type::CString || r.form == udf::reg::Form::Parameter) continue;
+            const std::size_t bytes =
+                static_cast<std::size_t>(r.length) * (r.charset == udf::reg::Charset::Utf8 ? 4 : 1);
+            EXPECT_LE(bytes, 32765u) << e.function->name << " returns CSTRING(" << r.length << ")";
+        }
+}
+
 }  // namespace
 
 namespace {

@@ -36,9 +36,10 @@ TEST(Pad, FillsToWidth) {
         {"abc", "-", INT_MIN, "abc", "abc", "abc"},
         {"ab", "", 6, "ab", "ab", "ab"},                // nothing to repeat: unpadded
         {"ab", "0123456789", 5, "ab012", "789ab", "01ab0"},
-        {"ab", "-", 32767, "ab" + std::string(32765, '-'), std::string(32765, '-') + "ab",
-         std::string(16383, '-') + "ab" + std::string(16382, '-')},
-        {"ab", "-", 32768, std::nullopt, std::nullopt, std::nullopt},  // beyond any CSTRING
+        {"ab", "-", 32765, "ab" + std::string(32763, '-'), std::string(32763, '-') + "ab",
+         std::string(16382, '-') + "ab" + std::string(16381, '-')},
+        {"ab", "-", 32766, std::nullopt, std::nullopt, std::nullopt},  // beyond any fetchable text
+        {"ab", " ", 32767, std::nullopt, std::nullopt, std::nullopt},
         {"ab", "-", 2000000000, std::nullopt, std::nullopt, std::nullopt},
         {"ab", "", 2000000000, "ab", "ab", "ab"},
     };

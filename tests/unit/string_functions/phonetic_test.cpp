@@ -198,9 +198,11 @@ TEST(Telefonnr, DigitsAndMask) {
         {"Tel. ab", 0, ""},
         {digits3000 + "12", 2, digits3000 + "**"},
         {std::string(30000, 'x') + "12", 100, std::string(100, '*')},
-        {"1", 32767, std::string(32767, '*')},
+        {"1", 32765, std::string(32765, '*')},
     };
     for (const auto& c : cases) EXPECT_EQ(take(telefonnr(c.in.c_str(), &c.n)), c.out) << c.in.substr(0, 20) << " " << c.n;
+    const ISC_LONG beyond = 32766;  // longer than any fetchable text
+    EXPECT_EQ(telefonnr("1", &beyond), nullptr);
 }
 
 TEST(Telefonnr, MaskBeyondAnyResultIsNull) {

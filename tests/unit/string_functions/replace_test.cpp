@@ -129,7 +129,8 @@ TEST(Replace, ResultsFarBeyond32K) {
     };
     for (auto& c : cases) {
         const std::string want = reference(c.s, c.find, c.repl);
-        const std::string sql_want = want.substr(0, 32768);
+        std::string sql_want = want.substr(0, udf::kOverlongResult);
+        udf::mark_overlong_result(sql_want.data(), sql_want.size());
         const auto got = take(replace(c.s.c_str(), c.find.c_str(), c.repl.c_str()));
         ASSERT_TRUE(got);
         EXPECT_EQ(got->size(), sql_want.size());
@@ -154,9 +155,9 @@ TEST(Replace, ResultsFarBeyond32K) {
 }
 
 // The SQL functions hand over a result longer than the longest CSTRING cut
-// to 32,768 bytes, so the server reports it as too long (a text of 65,536
+// to 32,766 bytes, so the server reports it as too long (a text of 65,536
 // bytes or more it would pass on cut to its length modulo 65,536); up to
-// 32,767 bytes the result is whole. The cut falls inside the copied text or
+// 32,765 bytes the result is whole. The cut falls inside the copied text or
 // inside a replacement, with every match or the first only.
 TEST(Replace, SqlResultsStopOneBeyondTheLongestCString) {
     const ISC_LONG all = 1, first = 0, exact = 0, fold = 1;
@@ -169,7 +170,9 @@ TEST(Replace, SqlResultsStopOneBeyondTheLongestCString) {
         {std::string(128, 'x'), "x", std::string(512, 'y'), 1, 65536},
         {std::string(64, 'x') + "z", "x", std::string(512, 'y'), 1, 32769},
         {std::string(64, 'x'), "x", std::string(512, 'y'), 1, 32768},
-        {std::string(63, 'x') + std::string(511, 'z'), "x", std::string(512, 'y'), 1, 32767},  // whole
+        {std::string(63, 'x') + std::string(510, 'z'), "x", std::string(512, 'y'), 1, 32766},
+        {std::string(63, 'x') + std::string(509, 'z'), "x", std::string(512, 'y'), 1, 32765},  // whole
+        {std::string(40000, ' '), "x", "y", 1, 40000},  // blanks at the cut are refused too
         {std::string(20000, 'z') + "x" + std::string(20000, 'z'), "x", "", 1, 40000},  // cut in the copied text
         {std::string(20000, 'z') + "xx", "x", std::string(32765, 'y'), 0, 52766},   // cut in the replacement
     };
@@ -180,7 +183,10 @@ TEST(Replace, SqlResultsStopOneBeyondTheLongestCString) {
             if (!c.every) break;
         }
         ASSERT_EQ(want.size(), c.size);
-        if (want.size() > 32767) want.resize(32768);
+        if (want.size() > udf::kMaxCString) {
+            want.resize(udf::kOverlongResult);
+            udf::mark_overlong_result(want.data(), want.size());  // never a blank at the cut
+        }
         for (const ISC_LONG* nocase : {&exact, &fold}) {
             const auto got = take(replacestring(c.s.c_str(), c.find.c_str(), c.repl.c_str(), &c.every, nocase));
             ASSERT_TRUE(got);
@@ -220,9 +226,9 @@ TEST(Replace, NearMissesForEveryPatternLength) {
             ++count;
         }
         want.append(s, pos);
-        // replace hands the SQL caller at most 32,768 bytes; the shared
+        // replace hands the SQL caller at most 32,766 bytes; the shared
         // routine gives the whole text.
-        EXPECT_EQ(take(replace(s.c_str(), find.c_str(), "<>")), want.substr(0, 32768)) << len;
+        EXPECT_EQ(take(replace(s.c_str(), find.c_str(), "<>")), want.substr(0, udf::kOverlongResult)) << len;
         const ISC_LONG exact = 0;
         EXPECT_EQ(take(intern_replacestring(s.c_str(), find.c_str(), "<>", &all, &exact, udf::kWorkingMemory)), want) << len;
         EXPECT_EQ(take(stringcount(s.c_str(), find.c_str())), static_cast<ISC_LONG>(count)) << len;
@@ -276,6 +282,21 @@ TEST(Strstuff, CutAndInsert) {
         EXPECT_EQ(take(strstuff(c.s, &c.pos, &c.count, c.ins)), c.want) << c.s << " " << c.pos << "," << c.count;
     const ISC_LONG one = 1;
     EXPECT_EQ(strstuff("a", &one, nullptr, "b"), nullptr);
+}
+
+// A result longer than any fetchable text goes to the engine whole, for its
+// truncation error; the engine would drop blanks beyond the declaration
+// silently, so the byte beyond the longest CSTRING is never a blank.
+TEST(Strstuff, OverlongResultEndingInBlanksIsRefusedLikeAnyOther) {
+    const std::string a = "x" + std::string(32764, ' '), b(5, ' ');
+    const ISC_LONG pos = 32766, none = 0, one = 1;
+    const auto r = take(strstuff(a.c_str(), &pos, &none, b.c_str()));
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->size(), 32770u);
+    EXPECT_NE((*r)[udf::kMaxCString], ' ');
+    EXPECT_TRUE(r->substr(0, udf::kMaxCString) == a.substr(0, udf::kMaxCString));
+    const ISC_LONG shorter = 32765;
+    EXPECT_TRUE(take(strstuff(a.c_str(), &shorter, &one, "")) == a.substr(0, 32764));
 }
 
 TEST(Excelstring, QuotedField) {

@@ -130,9 +130,11 @@ TEST(Repeat, CopiesAndLimits) {
         {"xyz", 4, "xyzxyzxyzxyz", "xxxx"},
         {"ab", INT_MAX, std::nullopt, std::nullopt},            // beyond any CSTRING
         {"ab", 1 << 30, std::nullopt, std::nullopt},
-        {"abc", 10923, std::nullopt, std::string(10923, 'a')},  // 32769 bytes of strrepeat
-        {"x", 32767, std::string(32767, 'x'), std::string(32767, 'x')},
-        {"x", 32768, std::nullopt, std::nullopt},
+        {"abc", 10922, std::nullopt, std::string(10922, 'a')},  // 32766 bytes of strrepeat
+        {"abc", 10921, [] { std::string t; for (int i = 0; i < 10921; ++i) t += "abc"; return t; }(),  // 32763 bytes
+         std::string(10921, 'a')},
+        {"x", 32765, std::string(32765, 'x'), std::string(32765, 'x')},
+        {"x", 32766, std::nullopt, std::nullopt},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::string(c.s) + " x " + std::to_string(c.n));
@@ -140,14 +142,15 @@ TEST(Repeat, CopiesAndLimits) {
         EXPECT_EQ(text(strofchar(c.s, &c.n)), c.strofchar);
     }
     std::string want;
-    for (int i = 0; i < 4681; ++i) want += "abcdefg";  // 32767 bytes
-    const ISC_LONG n = 4681;
+    for (int i = 0; i < 4680; ++i) want += "abcdefg";  // 32760 bytes
+    const ISC_LONG n = 4680;
     EXPECT_EQ(text(strrepeat("abcdefg", &n)), want);
 }
 
 TEST(Repeat, Space) {
     const std::pair<ISC_LONG, Text> cases[] = {
-        {3, "   "}, {0, ""}, {-1, ""}, {INT_MIN, ""}, {32767, std::string(32767, ' ')}, {INT_MAX, std::nullopt}};
+        {3, "   "}, {0, ""}, {-1, ""}, {INT_MIN, ""}, {32765, std::string(32765, ' ')}, {32766, std::nullopt}, {32767, std::nullopt},
+        {INT_MAX, std::nullopt}};
     for (auto& [n, want] : cases) EXPECT_EQ(text(space(&n)), want) << n;
 }
 

@@ -43,11 +43,11 @@ TEST(Utf8Pad, FillRepeatedFromItsStart) {
 
 // Widths up to the longest CSTRING pad; beyond it no huge buffer is asked for.
 TEST(Utf8Pad, WidthBeyondAnyCStringIsNull) {
-    const ISC_LONG big = 32767, bigger = 32768, huge = INT_MAX;
-    EXPECT_EQ(text(u_padleft("x", "ab", &big))->size(), 32767u);
+    const ISC_LONG big = 32765, bigger = 32766, huge = INT_MAX;
+    EXPECT_EQ(text(u_padleft("x", "ab", &big))->size(), 32765u);
     EXPECT_EQ(text(u_padright("x", "ab", &bigger)), std::nullopt);
     EXPECT_EQ(text(u_padcenter("x", "ab", &huge)), std::nullopt);
-    // 32,767 three-byte units are more than any CSTRING: cut for the server to refuse.
+    // 32,765 three-byte units are more than any CSTRING: cut for the server to refuse.
     const auto r = text(u_padright("x", "ж", &big));
     ASSERT_TRUE(r.has_value());
     EXPECT_GT(r->size(), 32764u);
