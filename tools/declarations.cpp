@@ -138,6 +138,19 @@ std::vector<std::string> smoke_values(const reg::Function& f) {
     return out;
 }
 
+std::string null_literal(const reg::Arg& a) {
+    switch (a.type) {
+        case reg::Type::Integer: return "CAST(NULL AS INTEGER)";
+        case reg::Type::SmallInt: return "CAST(NULL AS SMALLINT)";
+        case reg::Type::Double: return "CAST(NULL AS DOUBLE PRECISION)";
+        case reg::Type::Timestamp: return "CAST(NULL AS TIMESTAMP)";
+        case reg::Type::Date: return "CAST(NULL AS DATE)";
+        case reg::Type::Time: return "CAST(NULL AS TIME)";
+        case reg::Type::Blob: return "CAST(NULL AS BLOB SUB_TYPE TEXT)";
+        default: return "CAST(NULL AS VARCHAR(10))";
+    }
+}
+
 bool needs_rename(const char* entry) {
     return in_list(std::begin(kReserved), std::end(kReserved), entry) ||
            in_list(std::begin(kNonReserved), std::end(kNonReserved), entry) ||

@@ -48,6 +48,8 @@ std::string udr_script(reg::Module m, const UdrLengths& l);
 
 // A harmless SQL value of an argument's type, used by the smoke test.
 std::string sample(const reg::Arg& a);
+// An SQL NULL of an argument's type (a typed CAST, so the call resolves).
+std::string null_literal(const reg::Arg& a);
 
 // The SQL values of a smoke call: the entry's own, or one sample per argument
 // passed from SQL.

@@ -18,19 +18,6 @@ namespace {
 
 using namespace udf;
 
-std::string null_of(const reg::Arg& a) {
-    switch (a.type) {
-        case reg::Type::Integer: return "CAST(NULL AS INTEGER)";
-        case reg::Type::SmallInt: return "CAST(NULL AS SMALLINT)";
-        case reg::Type::Double: return "CAST(NULL AS DOUBLE PRECISION)";
-        case reg::Type::Timestamp: return "CAST(NULL AS TIMESTAMP)";
-        case reg::Type::Date: return "CAST(NULL AS DATE)";
-        case reg::Type::Time: return "CAST(NULL AS TIME)";
-        case reg::Type::Blob: return "CAST(NULL AS BLOB SUB_TYPE TEXT)";
-        default: return "CAST(NULL AS VARCHAR(10))";
-    }
-}
-
 struct EngineNulls : fbtest::EngineTest {};
 
 void any_null_argument_gives_a_null_result(const char* binding) {
@@ -50,7 +37,7 @@ void any_null_argument_gives_a_null_result(const char* binding) {
             for (std::size_t i = 0; i < n; ++i) {
                 if (!f.args[i].null && f.args[i].type != reg::Type::Blob) continue;
                 std::string call = decl::sql_name(f.name) + "(";
-                for (std::size_t k = 0; k < n; ++k) call += (k ? ", " : "") + (k == i ? null_of(f.args[k]) : samples[k]);
+                for (std::size_t k = 0; k < n; ++k) call += (k ? ", " : "") + (k == i ? decl::null_literal(f.args[k]) : samples[k]);
                 columns.push_back(call + ")");
             }
             if (columns.empty()) continue;

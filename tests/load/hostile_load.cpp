@@ -87,19 +87,6 @@ std::vector<Call> hostile(const reg::Arg& a) {
     return v;
 }
 
-std::string null_of(const reg::Arg& a) {
-    switch (a.type) {
-        case reg::Type::Integer: return "CAST(NULL AS INTEGER)";
-        case reg::Type::SmallInt: return "CAST(NULL AS SMALLINT)";
-        case reg::Type::Double: return "CAST(NULL AS DOUBLE PRECISION)";
-        case reg::Type::Timestamp: return "CAST(NULL AS TIMESTAMP)";
-        case reg::Type::Date: return "CAST(NULL AS DATE)";
-        case reg::Type::Time: return "CAST(NULL AS TIME)";
-        case reg::Type::Blob: return "CAST(NULL AS BLOB)";
-        default: return "CAST(NULL AS VARCHAR(10))";
-    }
-}
-
 // HOSTILE_ONLY=a,b limits the run to those entry points (to find which one
 // a finding belongs to).
 bool selected(const char* name) {
@@ -125,7 +112,7 @@ std::vector<Call> calls() {
             };
             if (n == 0) emit(0, {});
             for (std::size_t i = 0; i < n; ++i) {
-                emit(i, {null_of(f.args[i]), {}});
+                emit(i, {decl::null_literal(f.args[i]), {}});
                 for (auto& h : hostile(f.args[i])) emit(i, h);
             }
         }
