@@ -353,6 +353,8 @@ const FileAccess& file_access() {
     return g_access;
 }
 
+void forget_file_access() { g_once = PTHREAD_ONCE_INIT; }
+
 int open_beneath(int root, const char* rest, int flags, mode_t mode) {
     if (!force_walk && !g_no_openat2.load(std::memory_order_relaxed)) {
         struct open_how how = {};

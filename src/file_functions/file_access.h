@@ -61,4 +61,8 @@ int open_beneath(int root, const char* rest, int flags, mode_t mode = 0);
 // Tests: true makes open_beneath take the walk even where openat2 exists.
 extern bool force_walk;
 
+// Tests, in a child process just forked (one thread): the next call reads
+// the configuration file again, as a new process would.
+void forget_file_access();
+
 }  // namespace fileudf
