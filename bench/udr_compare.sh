@@ -78,7 +78,9 @@ make_script() {  # make_script DB UDF_COMPAT_SQL
     sed -E -e 's/(DECLARE EXTERNAL FUNCTION[[:space:]]+)([A-Za-z0-9_$]+)/\1fb_\2/I' "$fb3home/UDF/fbudf.sql"
     # ib_udf.sql leaves sqrt commented out; its entry point is there.
     echo "DECLARE EXTERNAL FUNCTION ib_sqrt DOUBLE PRECISION RETURNS DOUBLE PRECISION BY VALUE ENTRY_POINT 'IB_UDF_sqrt' MODULE_NAME 'ib_udf';"
-    [[ -n $compat ]] && sed -E -e 's/(create function[[:space:]]+)([A-Za-z0-9_$]+)/\1uc_\2/I' "$compat"
+    # Its declarations only (the file ends with sample queries).
+    [[ -n $compat ]] && awk 'tolower($0) ~ /^create function/ {on = 1} on {print} tolower($0) ~ /engine udr;/ {on = 0}' "$compat" |
+        sed -E -e 's/(create function[[:space:]]+)([A-Za-z0-9_$]+)/\1uc_\2/I'
     sed -E -e 's/(CREATE OR ALTER FUNCTION[[:space:]]+)([A-Za-z0-9_$]+)/\1u4_\2/I' "$work/udr4.sql"
     sed -E -e 's/(CREATE OR ALTER FUNCTION[[:space:]]+)([A-Za-z0-9_$]+)/\1u32_\2/I' "$work/udr32.sql"
     cat <<EOF
@@ -161,10 +163,11 @@ run_fb3() {
 run_fb4_inner() {  # inside tests/support/firebird4.sh: FB4_CHROOT, FB4_FIREBIRD, FB4_HOME
     local root=$FB4_FIREBIRD
     cp "$fb3home/UDF/ib_udf.so" "$fb3home/UDF/fbudf.so" "$root/UDF/"
-    # udf_compat, the UDR Firebird 4 ships, beside ours.
+    # udf_compat, the UDR Firebird 4 ships, beside ours (the engine reads one path).
     mkdir -p "$root/udr"
     cp "$FB4_CHROOT$FB4_HOME/plugins/udr/libudf_compat.so" "$root/udr/"
-    sed -i "s|^\(\s*path = .*\)$|\1\n\tpath = $root/udr|" "$root/plugins.conf"
+    cp "$build/fbroot/plugins/udr/libudflib_udr.so" "$root/udr/"
+    sed -i "s|^\(\s*path = \).*$|\1$root/udr|" "$root/plugins.conf"
     cp "$FB4_CHROOT$FB4_HOME/plugins/udr/udf_compat.sql" "$root/tmp/udf_compat.sql"
     measure 4 "$root" "$root/tmp/udf_compat.sql" /usr/lib/firebird/4.0/bin/isql-fb \
         chroot "$FB4_CHROOT" env -i PATH=/usr/bin:/bin HOME=/tmp TZ=UTC LC_ALL=C \
