@@ -7,7 +7,16 @@
 # 4 (the chroot of tests/support/firebird4.sh; needs root) and 5 (the
 # relocatable tarball of /work/shared/firebird, unpacked into <build>/fb5).
 #
-#   bench/udr_compare.sh [-B build] [-n rows] [-r rounds] [-e "3 4 5"] [-o dir]
+#   bench/udr_compare.sh [-B build] [-n rows] [-r rounds] [-e "3 4 5"] [-o dir] [-P] [-R]
+#
+# -R prints the tables of the run in -o again (after an interrupted run: of
+# the rounds that finished).
+# -P profiles instead (perf record -e cpu-clock, DWARF call graphs) one
+# SELECT MAX(f(...)) over the table per UDR kind (fixed-size, short text, full
+# text, BLOB length, BLOB read) and prints where the samples fall
+# (bench/udr_profile_share.py): the binding's own code, the C library called
+# from it, the function, the engine called from the binding (BLOB calls), the
+# rest of the engine.
 #
 # Per engine: one fresh database with all the declarations and a table of N
 # rows (default 1,000,000); then <build>/bench/sql_timer runs every statement
@@ -48,13 +57,17 @@ cases=(
 texty=" mid stringlength blobaspchar strblob "  # the cases whose UDR declarations differ between the sets
 
 inner=
-while getopts "B:n:r:e:o:I:h" o; do
+profile=
+report_only=
+while getopts "B:n:r:e:o:I:PRh" o; do
     case $o in
         B) build=$(cd "$OPTARG" && pwd) ;;
         n) rows=$OPTARG ;;
         r) rounds=$OPTARG ;;
         e) engines=$OPTARG ;;
         o) outdir=$OPTARG ;;
+        P) profile=1 ;;
+        R) report_only=1 ;;  # print the tables of an earlier run (-o) only
         I) inner=$OPTARG ;;  # internal: measure this engine here (Firebird 4: inside firebird4.sh)
         *) sed -n '2,/^set -euo/{/^#/p}' "$0"; exit 2 ;;
     esac
@@ -137,6 +150,23 @@ measure() {
         grep -B2 -A6 -E 'Statement failed' "$work/setup.out" | head -40 >&2
         exit 1
     fi
+    if [[ -n $profile ]]; then
+        local p label sql
+        for p in "addmonth|u4_addmonth(ts, 1)" "mid_4000|u4_mid(l, 2, 4)" "mid_32765|u32_mid(l, 2, 4)" \
+                 "blobsize|u4_blobsize(b)" "bloblinecount|u4_bloblinecount(b)" "legacy_blobsize|blobsize(b)"; do
+            label=${p%%|*} sql=${p#*|}
+            printf '%s\tSELECT MAX(%s) FROM bench_rows\n' "$label" "$sql" >"$work/one.txt"
+            echo "Firebird $engine: profiling $label ..." >&2
+            perf record -q -e cpu-clock -F 1999 --call-graph dwarf,16384 -o "$outdir/fb$engine.$label.perf" -- \
+                "${run[@]}" "$timer" "$work/bench.fdb" 1 "$work/one.txt" >"$outdir/fb$engine.$label.time" 2>/dev/null
+            perf script -i "$outdir/fb$engine.$label.perf" 2>/dev/null | python3 "$here/udr_profile_share.py" \
+                "Firebird $engine $label ($(awk '{printf "%.2f s", $3}' "$outdir/fb$engine.$label.time"))" "$rows" 1999 \
+                >"$outdir/fb$engine.$label.share"
+            cat "$outdir/fb$engine.$label.share"
+        done
+        rm -rf "$work"
+        return
+    fi
     echo "Firebird $engine: timing $(($(wc -l <"$work/statements.txt") - 1)) statements x $rounds rounds ..." >&2
     { echo "# load before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"; } >"$outdir/fb$engine.times"
     "${run[@]}" "$timer" "$work/bench.fdb" "$rounds" "$work/statements.txt" >>"$outdir/fb$engine.times"
@@ -192,13 +222,16 @@ if [[ -n $inner ]]; then
 fi
 
 for e in $engines; do
+    [[ -n $report_only ]] && break
     case $e in
         3) run_fb3 ;;
-        4) "$src/tests/support/firebird4.sh" "$build" "$src" -- bash "$0" -B "$build" -n "$rows" -r "$rounds" -o "$outdir" -I 4 ;;
+        4) "$src/tests/support/firebird4.sh" "$build" "$src" -- bash "$0" -B "$build" -n "$rows" -r "$rounds" -o "$outdir" ${profile:+-P} -I 4 ;;
         5) run_fb5 ;;
         *) echo "unknown engine $e" >&2; exit 2 ;;
     esac
 done
+
+[[ -n $profile ]] && exit 0
 
 # ---- the tables ----
 report() {  # report TIMES_FILE STATEMENTS_FILE
