@@ -170,7 +170,7 @@ void judge_udr(const Declaration& d, const reg::Function& f, Verdict& v) {
             return;
         }
         const bool text = p->blr == 14 || p->blr == 37;
-        if (declared_kind != declared::kind_of(t) || (t != reg::Type::CString && field_type(t) != p->blr) ||
+        if (declared_kind != declared::kind_of(t) || (t != reg::Type::CString && (field_type(t) != p->blr || p->scale != 0)) ||
             (t == reg::Type::CString && !text)) {
             v.notes.push_back(what + " is " + dba::type_text(*p) + ", the entry point " + (position ? "takes " : "gives ") +
                               declared::type_name(t) + ": the engine converts it as CAST does");
