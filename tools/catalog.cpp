@@ -295,13 +295,6 @@ std::vector<Declaration> read_declarations(const Connect& c) {
     return out;
 }
 
-int engine_major(const Connect& c) {
-    Session s(c);
-    return num(s.query("SELECT CAST(RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') AS VARCHAR(40)) FROM RDB$DATABASE")
-                   .at(0)
-                   .at(0));
-}
-
 void run_in_one_transaction(const Connect& c, const std::vector<std::string>& statements) {
     Session s(c);
     for (const auto& sql : statements) {

@@ -56,9 +56,6 @@ std::string type_text(const Param& p);
 // Every external function of the database that is not a system one.
 std::vector<Declaration> read_declarations(const Connect& c);
 
-// The major version of the engine that serves the database (3, 4, 5, ...).
-int engine_major(const Connect& c);
-
 // Runs the statements in one transaction and commits; on the first failure
 // rolls back and throws DbError naming the statement.
 void run_in_one_transaction(const Connect& c, const std::vector<std::string>& statements);

@@ -10,10 +10,8 @@ namespace udf::migrate {
 
 int run(const Options& o, std::ostream& out, std::ostream& err) {
     std::vector<dba::Declaration> decls;
-    int engine = 0;
     try {
         decls = dba::read_declarations(o.db);
-        engine = dba::engine_major(o.db);
     } catch (const dba::DbError& e) {
         err << "cannot read " << o.db.database << ": " << e.what() << "\n";
         return 2;
@@ -41,14 +39,15 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
                                "CREATE OR ALTER form, and a DROP fails while anything uses the function)");
             continue;
         }
-        // Firebird 3 crashes when its garbage collector computes the key of
-        // an expression index through a UDR (a deleted row's old version).
-        if (o.to_udr && engine == 3)
+        // Firebird 3 and 5 crashed (SIGSEGV in the engine) when the key of an
+        // expression index was computed through a UDR on removing a deleted
+        // row's old version: such functions stay legacy until that is solved.
+        if (o.to_udr)
             for (const auto& x : d.dependents)
                 if (x.rfind("expression index ", 0) == 0)
                     refusals.push_back(name + " is used by " + x +
-                                       ": Firebird 3 crashes when its garbage collector computes such an index key "
-                                       "through a UDR; keep the legacy declaration there, or drop the index first");
+                                       ": the engine has crashed computing such an index key through a UDR when it "
+                                       "removes old row versions; it stays legacy (drop the index to move it)");
         const auto t = checkdb::texts_of(d, f, o.to_udr);
         for (const auto& n : t.notes) notes.push_back(name + ", " + n);
         if (o.to_udr) {

@@ -83,19 +83,18 @@ TEST_F(Migrate, LegacyToUdrKeepsEveryDependentAnswering) {
     EXPECT_EQ(before_all[6], "SELECT id, c, d2 FROM t ORDER BY id -> 3|yz|2000-02-29 00:00:00.0000");
     EXPECT_EQ(before_all[9], "cold row refused: WARM");
 
-    // Firebird 3 crashes when its garbage collector computes an expression
-    // index's key through a UDR: there the move is refused while the index exists.
-    const bool firebird3 =
-        db.conn().query_text("SELECT LEFT(RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION'), 2) FROM RDB$DATABASE")[0] == "3.";
-    auto before = before_all;
-    if (firebird3) {
+    // The engine (Firebird 3 and 5) has crashed computing an expression
+    // index's key through a UDR while removing old row versions: the move is
+    // refused while the index exists.
+    {
         const auto r = dba(db, "migrate");
         EXPECT_EQ(r.status, 1) << r.out;
-        EXPECT_NE(r.out.find("U_UPPER is used by expression index T_UPPER: Firebird 3 crashes"), std::string::npos)
+        EXPECT_NE(r.out.find("U_UPPER is used by expression index T_UPPER: the engine has crashed"), std::string::npos)
             << r.out;
-        db.conn().run_script("DROP INDEX t_upper;");
-        before = answers(db.conn());
+        EXPECT_NE(dba(db, "check").out.find("(0 UDR)"), std::string::npos);
     }
+    db.conn().run_script("DROP INDEX t_upper;");
+    const auto before = answers(db.conn());
 
     // The dry run prints the script and changes nothing.
     auto r = dba(db, "migrate", "--dry-run");
