@@ -282,6 +282,7 @@ std::string udr_declaration(const reg::Function& f, reg::Module m, const UdrLeng
         const int cap_utf8 = l.result > 0 ? l.result / 4 : l.utf8;
         o << udr_type(r.type, udr_length(r.length, r.charset, cap, cap_utf8), r.charset);
     }
+    if (f.deterministic) o << " DETERMINISTIC";  // the engine may reuse an answer within a statement
     o << "\n  EXTERNAL NAME '" << udr_module_name(m) << "!" << f.name << "' ENGINE UDR;\n";
     return o.str();
 }
