@@ -52,6 +52,28 @@ inline void cut_overlong_result(char* s) {
     }
 }
 
+// The declared length of the UTF-8 text results, in characters (4 bytes each).
+inline constexpr std::size_t kMaxUtf8Chars = 8191;
+
+// The engine measures a UTF-8 result twice: its bytes against the declared
+// 32,764 (a cut inside a character is "Malformed string") and its characters
+// against 8,191 (an excess of blanks is dropped without an error). A result
+// of more characters is therefore handed over as its first 8,191 characters
+// and a '~': 8,192 characters in at most 32,765 bytes, whose byte beyond
+// 32,764 starts a character, so either measure meets "string right
+// truncation". s holds the n bytes of a well-formed text and its NUL.
+inline void cut_overlong_utf8(char* s, std::size_t n) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+        if (chars++ == kMaxUtf8Chars) {
+            s[i] = '~';
+            s[i + 1] = '\0';
+            return;
+        }
+    }
+}
+
 // True when any of the given argument pointers is an SQL NULL.
 template <class... P>
 inline bool any_null(const P*... p) {

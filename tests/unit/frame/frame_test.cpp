@@ -142,4 +142,32 @@ TEST(OverlongResult, CutOneBeyondTheLongestAndNeverBlank) {
     }
 }
 
+// UTF-8 results of more than 8,191 characters become 8,191 characters and a
+// '~' (at most 32,765 bytes); shorter ones stay whole.
+TEST(OverlongResult, Utf8CutAfterTheDeclaredCharacters) {
+    auto rep = [](const std::string& s, std::size_t n) {
+        std::string r;
+        for (std::size_t i = 0; i < n; ++i) r += s;
+        return r;
+    };
+    const struct {
+        std::string in, want;
+    } cases[] = {
+        {std::string(8191, ' '), std::string(8191, ' ')},
+        {rep("😀", 8191), rep("😀", 8191)},
+        {std::string(8192, ' '), std::string(8191, ' ') + "~"},
+        {"x" + std::string(9000, ' '), "x" + std::string(8190, ' ') + "~"},
+        {rep("😀", 8192), rep("😀", 8191) + "~"},
+        {rep("€", 10922) + "x", rep("€", 8191) + "~"},
+        {rep("ab", 4095) + "c😀", rep("ab", 4095) + "c~"},
+        {std::string(8190, 'a') + "😀😀", std::string(8190, 'a') + "😀~"},
+    };
+    for (const auto& c : cases) {
+        std::string s = c.in;
+        udf::cut_overlong_utf8(s.data(), s.size());
+        EXPECT_EQ(std::string(s.c_str()), c.want) << c.in.size() << " bytes";
+        EXPECT_LE(std::strlen(s.c_str()), udf::kMaxCString);
+    }
+}
+
 }  // namespace
