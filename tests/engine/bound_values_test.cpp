@@ -1,9 +1,11 @@
 // Values a client can bind that no SQL literal makes: infinite and NaN
-// doubles. Through the engine and the committed declarations, for every
+// doubles, timestamps outside 0001-01-01 .. 9999-12-31 or at 24:00 and
+// later, times of day of 24:00 and later. Through the engine and the committed declarations, for every
 // registered function that takes such an argument, in both bindings.
 // Generated from the registry, so a function is held to it once registered.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -86,5 +88,43 @@ TEST_F(BoundValues, NonFiniteDoublesNeverFailTheStatement) { non_finite_doubles_
 TEST_F(BoundValues, NonFiniteDoublesNeverFailTheStatementThroughTheUdrBinding) {
     non_finite_doubles_never_fail_the_statement("udr");
 }
+
+// Every function with a TIMESTAMP or TIME argument answers NULL for a value
+// out of range: the legacy call hands it on unchecked (the statement must not
+// answer a number computed from it); the UDR binding may refuse it before
+// the call. Either way no value comes back.
+void out_of_range_dates_give_no_value(const char* binding) {
+    const auto db = open_database(binding);
+    const std::vector<fb::Param> stamps = {
+        fb::Param::timestamp(INT_MIN, 0),         fb::Param::timestamp(-678576, 0),          // before 0001-01-01
+        fb::Param::timestamp(2973484, 0),         fb::Param::timestamp(INT_MAX, 0),          // after 9999-12-31
+        fb::Param::timestamp(55099, 864000000u),  fb::Param::timestamp(55099, 0xFFFFFFFFu),  // 24:00 and beyond
+    };
+    const std::vector<fb::Param> times = {fb::Param::time_of_day(864000000u), fb::Param::time_of_day(0xFFFFFFFFu)};
+    int checked = 0;
+    for (const auto& e : decl::functions(reg::Module::Udflib)) {
+        const reg::Function& f = *e.function;
+        if (f.result.form == reg::Form::ByValue) continue;
+        for (const Probe& p : {probe(f, reg::Type::Timestamp, stamps), probe(f, reg::Type::Time, times)}) {
+            if (p.columns.empty()) continue;
+            ++checked;
+            std::vector<fb::Row> rows;
+            try {
+                rows = db->conn().query(p.sql, p.params);
+            } catch (const fb::Error&) {
+                continue;  // refused: no value either
+            }
+            ASSERT_EQ(rows.size(), 1u) << p.sql;
+            for (std::size_t c = 0; c < p.columns.size(); ++c)
+                EXPECT_TRUE(rows[0][c].null) << p.columns[c] << " with the bound value " << c << " answered "
+                                             << fb::format_cell(rows[0][c]) << " (" << e.table->file << ")";
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST_F(BoundValues, OutOfRangeDatesGiveNoValue) { out_of_range_dates_give_no_value("legacy"); }
+
+TEST_F(BoundValues, OutOfRangeDatesGiveNoValueThroughTheUdrBinding) { out_of_range_dates_give_no_value("udr"); }
 
 }  // namespace

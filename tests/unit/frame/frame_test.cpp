@@ -119,6 +119,29 @@ TEST(AnyNull, FindsANullAmongArguments) {
     EXPECT_TRUE(udf::any_null(static_cast<const int*>(nullptr), s));
 }
 
+// A timestamp or time of day out of the server's range counts as NULL for
+// every function; the edges of the range do not.
+TEST(AnyNull, OutOfRangeDatesAndTimesCountAsNull) {
+    const struct {
+        ISC_QUAD ts;
+        bool null;
+    } stamps[] = {{{-678575, 0}, false},  {{2973483, 863999999u}, false}, {{0, 0}, false},
+                  {{-678576, 0}, true},   {{2973484, 0}, true},           {{INT32_MIN, 0}, true},
+                  {{INT32_MAX, 0}, true}, {{0, 864000000u}, true},        {{0, 0xFFFFFFFFu}, true}};
+    const char* s = "x";
+    for (const auto& c : stamps) {
+        EXPECT_EQ(udf::any_null(&c.ts), c.null) << c.ts.gds_quad_high << " " << c.ts.gds_quad_low;
+        EXPECT_EQ(udf::any_null(s, &c.ts), c.null);
+    }
+    const ISC_TIME last = 863999999u, midnight = 864000000u;
+    EXPECT_FALSE(udf::any_null(&last));
+    EXPECT_TRUE(udf::any_null(&midnight));
+    EXPECT_FALSE(udf::out_of_range(static_cast<const ISC_TIME*>(nullptr)));
+    // An INTEGER of the same bits is no date.
+    const ISC_LONG big = INT32_MAX;
+    EXPECT_FALSE(udf::any_null(&big));
+}
+
 // Over-long texts are cut one byte beyond the longest CSTRING, and that byte
 // is never a blank: the engine drops blanks beyond a declaration silently, so
 // only a non-blank makes it raise its truncation error.
