@@ -127,4 +127,37 @@ TEST_F(BoundValues, OutOfRangeDatesGiveNoValue) { out_of_range_dates_give_no_val
 
 TEST_F(BoundValues, OutOfRangeDatesGiveNoValueThroughTheUdrBinding) { out_of_range_dates_give_no_value("udr"); }
 
+// What the manual says of long texts from a UTF8 connection: the server takes
+// at most 8,191 characters for a text parameter and fetches at most 8,191 of
+// a single-byte result (an excess of blanks dropped without an error); a
+// BLOB parameter cast on the server passes 32,765 bytes, a NONE connection
+// fetches them. Legacy declarations (CSTRING(32765)).
+TEST_F(BoundValues, LongTextsFromAUtf8Connection) {
+    const auto db = open_database("legacy");
+    const std::string text(32765, 'x');
+    try {
+        db->conn().query("SELECT stringlength(?) FROM RDB$DATABASE", {fb::Param::text(text)});
+        ADD_FAILURE() << "a 32,765-character parameter passed";
+    } catch (const fb::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("string right truncation"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(db->conn().query_text("SELECT stringlength(?) FROM RDB$DATABASE", {fb::Param::text(std::string(9000, ' '))}),
+              std::vector<std::string>{"8191"});
+    EXPECT_EQ(db->conn().query_text("SELECT stringlength(CAST(CAST(? AS BLOB SUB_TYPE TEXT) AS VARCHAR(32765) CHARACTER "
+                                    "SET ISO8859_1)) FROM RDB$DATABASE",
+                                    {fb::Param::blob(text)}),
+              std::vector<std::string>{"32765"});
+    const std::string fetch = "SELECT udf_space(9000), strrepeat(' ', 9000), padright('', ' ', 9000) FROM RDB$DATABASE";
+    auto fetched = [&] {
+        const auto rows = db->conn().query(fetch);
+        std::vector<std::size_t> lengths;
+        for (const auto& cell : rows.at(0))  // the length of an all-blank text, else 0
+            lengths.push_back(cell.text.find_first_not_of(' ') == std::string::npos ? cell.text.size() : 0);
+        return lengths;
+    };
+    EXPECT_EQ(fetched(), (std::vector<std::size_t>{8191, 8191, 8191}));
+    db->reconnect("NONE");
+    EXPECT_EQ(fetched(), (std::vector<std::size_t>{9000, 9000, 9000}));
+}
+
 }  // namespace
