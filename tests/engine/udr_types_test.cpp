@@ -315,7 +315,8 @@ TEST_F(UdrTypes, EveryDeclaredTypeConvertsAsCastOrIsRefused) {
     }
 
     if (std::getenv("UDR_TYPES_MATRIX")) {
-        std::cout << compared << " values compared\n";
+        std::cout << "Firebird " << conn().query_text("SELECT rdb$get_context('SYSTEM', 'ENGINE_VERSION') FROM RDB$DATABASE")[0]
+                  << ": " << compared << " values compared\n";
         std::cout << "C converts, R refused; rows: entry point (argument n or result), columns: declared types\n";
         for (std::size_t d = 0; d < kDeclared.size(); ++d) std::cout << "  " << char('a' + d) << " " << kDeclared[d].sql << "\n";
         for (std::size_t t = 0; t < kTargets.size(); ++t) {
