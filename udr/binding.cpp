@@ -2,7 +2,11 @@
 // with, served through Firebird's external-routine engine (ENGINE UDR).
 //
 // One factory per registry entry, made from the entry's data; no function has
-// code of its own here. For each call the binding
+// code of its own here. When a function is declared or first used, the
+// binding sets every field of its messages to the type the entry point reads
+// or gives, whatever the declaration says; the engine converts between the
+// declared types and these as CAST does, and a declaration it cannot convert
+// is refused (udf/declared_type.h). For each call the binding
 //   - answers the NULL rule of the entry (any NULL gives NULL without a call;
 //     null_is_value passes a null pointer; an argument declared without NULL
 //     reads SQL NULL as 0 or ''),
