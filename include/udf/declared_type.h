@@ -177,7 +177,7 @@ inline std::string sql_text(unsigned sql_type, int sub_type, unsigned length, in
         case kTimestampTzEx: return "TIMESTAMP WITH TIME ZONE";
         case kBoolean: return "BOOLEAN";
         case kBlob:
-            if (sub_type == 0) return "BLOB";
+            if (sub_type == 0) return "BLOB SUB_TYPE BINARY";
             if (sub_type == 1) return "BLOB SUB_TYPE TEXT" + charset_clause();
             return "BLOB SUB_TYPE " + std::to_string(sub_type);
         case kArray: return "ARRAY";

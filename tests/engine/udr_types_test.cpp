@@ -68,7 +68,7 @@ const std::vector<Declared> kDeclared = {
     {"CHAR(30) CHARACTER SET ISO8859_1", K::Text, kTexts},
     {"VARCHAR(30) CHARACTER SET WIN1251", K::Text, kTexts},
     {"VARCHAR(8191) CHARACTER SET UTF8", K::Text, kTexts},
-    {"BLOB", K::Blob, kTexts},
+    {"BLOB SUB_TYPE BINARY", K::Blob, kTexts},
     {"BLOB SUB_TYPE TEXT CHARACTER SET UTF8", K::Blob, kTexts},
     {"BOOLEAN", K::Boolean, {"TRUE", "FALSE"}},
 };
