@@ -263,7 +263,8 @@ struct BlobArg {
     }
 
     void open(IAttachment* att, ITransaction* tra, ISC_QUAD* id) {
-        blob = att->openBlob(status, tra, id, 0, nullptr);
+        static const unsigned char bpb[] = {isc_bpb_version1, isc_bpb_target_type, 1, isc_blob_untyped};
+        blob = att->openBlob(status, tra, id, sizeof bpb, bpb);
         record.blob_handle = this;
         static const unsigned char items[] = {isc_info_blob_num_segments, isc_info_blob_max_segment,
                                               isc_info_blob_total_length};
