@@ -248,7 +248,7 @@ else()
 endif()
 
 # The NULL rule, UDR length and bound value tests read the registry.
-foreach(t engine_nulls_test udr_lengths_test bound_values_test)
+foreach(t engine_nulls_test udr_lengths_test udr_blob_test bound_values_test)
   if(TARGET ${t})
     target_link_libraries(${t} PRIVATE udf_declarations udflib_objects fileudf_objects)
   endif()
