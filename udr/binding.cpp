@@ -22,6 +22,7 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,15 +60,27 @@ struct Layout {
 };
 
 // Firebird's character set numbers.
+constexpr unsigned kCharsetNone = 0;
+constexpr unsigned kCharsetOctets = 1;
+constexpr unsigned kCharsetUtf8 = 4;
+constexpr unsigned kCharsetLatin1 = 21;
+constexpr unsigned kCharsetWin1251 = 52;
+
+// The bit of a message field's SQL type that gives the field a NULL flag, and
+// the flag's values.
+constexpr unsigned kNullable = 1;
+constexpr ISC_SHORT kIsNull = -1;
+constexpr ISC_SHORT kNotNull = 0;
+
 unsigned charset_id(reg::Charset c) {
     switch (c) {
-        case reg::Charset::None: return 0;
-        case reg::Charset::Octets: return 1;
-        case reg::Charset::Utf8: return 4;
-        case reg::Charset::Latin1: return 21;
-        case reg::Charset::Win1251: return 52;
+        case reg::Charset::None: return kCharsetNone;
+        case reg::Charset::Octets: return kCharsetOctets;
+        case reg::Charset::Utf8: return kCharsetUtf8;
+        case reg::Charset::Latin1: return kCharsetLatin1;
+        case reg::Charset::Win1251: return kCharsetWin1251;
     }
-    return 0;
+    return kCharsetNone;
 }
 
 unsigned sql_type(reg::Type t) {
@@ -138,7 +152,7 @@ constexpr unsigned kMaxVarchar = 32765;
 
 FieldType declared_field(ThrowStatusWrapper* status, IMessageMetadata* m, unsigned i) {
     FieldType d;
-    d.type = m->getType(status, i) & ~1u;
+    d.type = m->getType(status, i) & ~kNullable;
     d.sub_type = m->getSubType(status, i);
     d.length = m->getLength(status, i);
     d.scale = m->getScale(status, i);
@@ -176,7 +190,7 @@ FieldType entry_field(const FieldType& declared, reg::Type t, int length, reg::C
 }
 
 void set_field(ThrowStatusWrapper* status, IMetadataBuilder* b, unsigned i, const FieldType& f) {
-    b->setType(status, i, f.type | 1);
+    b->setType(status, i, f.type | kNullable);
     b->setLength(status, i, f.length);
     b->setSubType(status, i, f.sub_type);
     b->setScale(status, i, f.scale);
@@ -262,9 +276,13 @@ struct BlobArg {
         record.blob_handle = nullptr;  // SQL NULL until a blob is opened
     }
 
-    void open(IAttachment* att, ITransaction* tra, ISC_QUAD* id) {
+    // Opens a BLOB argument as stored. Without a parameter block the engine
+    // would filter a text BLOB into the attachment's character set: other
+    // bytes and lengths than the legacy call reads, and a dear filter set-up
+    // (signal handlers) in every call on the BLOB.
+    void open(IAttachment* att, ITransaction* tra, const ISC_QUAD* id) {
         static const unsigned char bpb[] = {isc_bpb_version1, isc_bpb_target_type, 1, isc_blob_untyped};
-        blob = att->openBlob(status, tra, id, sizeof bpb, bpb);
+        blob = att->openBlob(status, tra, const_cast<ISC_QUAD*>(id), sizeof bpb, bpb);
         record.blob_handle = this;
         static const unsigned char items[] = {isc_info_blob_num_segments, isc_info_blob_max_segment,
                                               isc_info_blob_total_length};
@@ -320,12 +338,31 @@ struct BlobArg {
 
 // ---- one function as the engine sees it ----
 
+// The engine makes one Call per function and attachment (newItem, when the
+// function's metadata is loaded into the attachment's cache) and disposes of
+// it with that cache; an attachment runs one request at a time, so a Call is
+// not entered twice at once. Its buffers are still guarded: a second caller
+// at the same time (an engine that shares the object between attachments)
+// gets buffers of its own for that call instead of sharing them.
 class Call final : public IExternalFunctionImpl<Call, ThrowStatusWrapper> {
 public:
     Call(const reg::Function& f, const Layout& l, std::string name)
-        : f_(f), l_(l), n_(reg::arg_count(f)), sql_n_(reg::sql_arg_count(f)), name_(std::move(name)) {
-        for (std::size_t i = 0; i < n_; ++i)
-            if (f.args[i].type == reg::Type::Blob) blobs_ = true;
+        : f_(f), n_(reg::arg_count(f)), sql_n_(reg::sql_arg_count(f)), name_(std::move(name)), out_(l.out) {
+        for (std::size_t i = 0; i < sql_n_; ++i) {
+            const reg::Arg& a = f.args[i];
+            Place& p = args_[i];
+            p.type = a.type;
+            p.null_pointer = a.null;
+            p.offset = l.in[i].offset;
+            p.null_offset = l.in[i].null_offset;
+            p.length = l.in[i].length;
+            if (!f.nulls_as_values && a.null && a.type != reg::Type::Blob) null_checks_[null_check_count_++] = p.null_offset;
+            if (a.type == reg::Type::CString) text_room_ += p.length + 1u;
+            if (a.type == reg::Type::Blob) blobs_ = true;
+        }
+        if (f.result.form == reg::Form::Parameter) blobs_ = true;
+        if (text_room_) texts_.reset(new char[text_room_]);
+        result_ = result_kind(f.result);
     }
 
     void dispose() override { delete this; }
@@ -333,135 +370,195 @@ public:
     void getCharSet(ThrowStatusWrapper*, IExternalContext*, char*, unsigned) override {}
 
     void execute(ThrowStatusWrapper* status, IExternalContext* context, void* in_msg, void* out_msg) override {
-        auto* in = static_cast<unsigned char*>(in_msg);
+        const auto* in = static_cast<const unsigned char*>(in_msg);
         auto* out = static_cast<unsigned char*>(out_msg);
-        auto set_null = [&](bool null) { *reinterpret_cast<ISC_SHORT*>(out + l_.out.null_offset) = null ? -1 : 0; };
-        auto is_null = [&](std::size_t i) { return *reinterpret_cast<const ISC_SHORT*>(in + l_.in[i].null_offset) != 0; };
-
-        // The NULL rule, before anything is read or allocated.
-        if (!f_.nulls_as_values)
-            for (std::size_t i = 0; i < sql_n_; ++i)
-                if (f_.args[i].null && f_.args[i].type != reg::Type::Blob && is_null(i)) {
-                    set_null(true);
-                    return;
-                }
-
-        // NUL-terminated copies of the texts, in one buffer.
-        std::size_t text_bytes = 0;
-        for (std::size_t i = 0; i < sql_n_; ++i)
-            if (f_.args[i].type == reg::Type::CString)
-                text_bytes += 1 + (is_null(i) ? 0 : *reinterpret_cast<const ISC_USHORT*>(in + l_.in[i].offset));
-        char local[2048];
-        std::unique_ptr<char[]> heap;
-        char* texts = local;
-        if (text_bytes > sizeof local) {
-            heap.reset(new char[text_bytes]);
-            texts = heap.get();
+        if (null_rule_applies(in)) {
+            set_null(out, true);
+            return;
         }
-
-        Ref<IAttachment> att;
-        Ref<ITransaction> tra;
-        if (blobs_) {
-            att.reset(context->getAttachment(status));
-            tra.reset(context->getTransaction(status));
-        }
-        BlobArg blob_args[reg::kMaxArgs];
-        static const double zero_value[2] = {};  // 0 of every fixed-size type, for arguments declared without NULL
-
-        void* argv[reg::kMaxArgs] = {};
-        for (std::size_t i = 0; i < sql_n_; ++i) {
-            const reg::Arg& a = f_.args[i];
-            unsigned char* v = in + l_.in[i].offset;
-            const bool null = is_null(i);
-            switch (a.type) {
-                case reg::Type::CString: {
-                    if (null && a.null) break;  // null_is_value: a null pointer
-                    const std::size_t len = null ? 0 : *reinterpret_cast<const ISC_USHORT*>(v);
-                    if (len) std::memcpy(texts, v + 2, len);
-                    texts[len] = '\0';
-                    argv[i] = texts;
-                    texts += len + 1;
-                    break;
-                }
-                case reg::Type::Blob:
-                    blob_args[i].init(status);
-                    if (!null) blob_args[i].open(att.get(), tra.get(), reinterpret_cast<ISC_QUAD*>(v));
-                    argv[i] = &blob_args[i].record;
-                    break;
-                default:
-                    if (null && a.null) break;
-                    argv[i] = null ? const_cast<double*>(zero_value) : static_cast<void*>(v);
-                    break;
-            }
-        }
-
-        ISC_QUAD new_blob{};
-        BlobArg* result_blob = nullptr;
-        if (f_.result.form == reg::Form::Parameter) {
-            result_blob = &blob_args[n_ - 1];
-            result_blob->init(status);
-            result_blob->create(att.get(), tra.get(), &new_blob);
-            argv[n_ - 1] = &result_blob->record;
-        }
-
+        Buffers buffers(*this);
+        Arguments args(status);
+        read_arguments(context, in, buffers.texts, args);
         reg::CallResult r{};
-        f_.invoke(argv, &r);
+        f_.invoke(args.argv, &r);
         // A result buffer is this module's malloc memory: freed on every path.
         struct Owned {
             void* p;
             ~Owned() { std::free(p); }
         } owned{f_.result.form == reg::Form::FreeIt ? r.pointer : nullptr};
-
-        for (std::size_t i = 0; i < n_; ++i)
-            if (blob_args[i].error) std::rethrow_exception(blob_args[i].error);
-        for (std::size_t i = 0; i < sql_n_; ++i)
-            if (blob_args[i].blob) blob_args[i].close();
-
-        switch (f_.result.form) {
-            case reg::Form::ByValue:
-                if (f_.result.type == reg::Type::Double) check_double(status, r.real, name_);
-                store_value(out, &r);
-                set_null(false);
-                return;
-            case reg::Form::Parameter:
-                if (!r.pointer) {
-                    set_null(true);  // the new blob is dropped with its record
-                    return;
-                }
-                result_blob->close();
-                std::memcpy(out + l_.out.offset, &new_blob, sizeof new_blob);
-                set_null(false);
-                return;
-            case reg::Form::FreeIt:
-            case reg::Form::Argument:
-                if (!r.pointer) {
-                    set_null(true);
-                    return;
-                }
-                if (f_.result.type == reg::Type::CString)
-                    store_text(status, out, static_cast<const char*>(r.pointer));
-                else if (f_.result.type == reg::Type::Double)
-                    check_double(status, *static_cast<const double*>(r.pointer), name_);
-                if (f_.result.type != reg::Type::CString)
-                    std::memcpy(out + l_.out.offset, r.pointer, value_size(f_.result.type));
-                set_null(false);
-                return;
-        }
+        args.finish(sql_n_);
+        store_result(status, args, r, out);
     }
 
 private:
-    void store_value(unsigned char* out, const reg::CallResult* r) const {
-        unsigned char* d = out + l_.out.offset;
-        switch (f_.result.type) {
-            case reg::Type::Double: std::memcpy(d, &r->real, sizeof r->real); break;
-            case reg::Type::SmallInt: std::memcpy(d, &r->small, sizeof r->small); break;
-            default: std::memcpy(d, &r->integer, sizeof r->integer); break;
+    // Where an argument is in the input message and how it is handed over.
+    struct Place {
+        reg::Type type = reg::Type::None;
+        bool null_pointer = false;  // declared NULL: SQL NULL is a null pointer
+        unsigned offset = 0, null_offset = 0, length = 0;
+    };
+
+    // The result forms, as store_result writes them.
+    enum class ResultKind : unsigned char { Double, SmallInt, Integer, Blob, Text, DoubleAt, ValueAt };
+
+    static ResultKind result_kind(const reg::Result& r) {
+        switch (r.form) {
+            case reg::Form::ByValue:
+                return r.type == reg::Type::Double ? ResultKind::Double
+                       : r.type == reg::Type::SmallInt ? ResultKind::SmallInt
+                                                       : ResultKind::Integer;
+            case reg::Form::Parameter: return ResultKind::Blob;
+            case reg::Form::FreeIt:
+            case reg::Form::Argument: break;
+        }
+        return r.type == reg::Type::CString ? ResultKind::Text
+               : r.type == reg::Type::Double ? ResultKind::DoubleAt
+                                             : ResultKind::ValueAt;
+    }
+
+    // The text buffer of this Call, or a buffer of this call's own while
+    // another call holds it.
+    struct Buffers {
+        Call& call;
+        bool mine;
+        std::unique_ptr<char[]> own;
+        char* texts;
+        explicit Buffers(Call& c) : call(c), mine(c.text_room_ && !c.busy_.exchange(true, std::memory_order_acquire)) {
+            if (!mine && c.text_room_) own.reset(new char[c.text_room_]);
+            texts = mine ? c.texts_.get() : own.get();
+        }
+        ~Buffers() {
+            if (mine) call.busy_.store(false, std::memory_order_release);
+        }
+        Buffers(const Buffers&) = delete;
+        Buffers& operator=(const Buffers&) = delete;
+    };
+
+    // The argument pointers of one call and the BLOB records behind them.
+    struct Arguments {
+        ThrowStatusWrapper* status;
+        Ref<IAttachment> att;
+        Ref<ITransaction> tra;
+        void* argv[reg::kMaxArgs] = {};
+        struct Blobs {
+            BlobArg at[reg::kMaxArgs];
+        };
+        std::optional<Blobs> blobs;  // made only for a function with BLOBs
+        ISC_QUAD new_blob{};
+        explicit Arguments(ThrowStatusWrapper* s) : status(s) {}
+
+        // After the call: a failure inside a segment call is raised; the
+        // argument BLOBs are closed.
+        void finish(std::size_t sql_n) {
+            if (!blobs) return;
+            for (auto& b : blobs->at)
+                if (b.error) std::rethrow_exception(b.error);
+            for (std::size_t i = 0; i < sql_n; ++i)
+                if (blobs->at[i].blob) blobs->at[i].close();
+        }
+    };
+
+    static bool is_null(const unsigned char* in, unsigned null_offset) {
+        ISC_SHORT flag;
+        std::memcpy(&flag, in + null_offset, sizeof flag);
+        return flag != kNotNull;
+    }
+
+    void set_null(unsigned char* out, bool null) const {
+        const ISC_SHORT flag = null ? kIsNull : kNotNull;
+        std::memcpy(out + out_.null_offset, &flag, sizeof flag);
+    }
+
+    // Any NULL among the arguments the rule reads gives NULL without a call.
+    bool null_rule_applies(const unsigned char* in) const {
+        for (unsigned k = 0; k < null_check_count_; ++k)
+            if (is_null(in, null_checks_[k])) return true;
+        return false;
+    }
+
+    void read_arguments(IExternalContext* context, const unsigned char* in, char* texts, Arguments& a) const {
+        static const double zero_value[2] = {};  // 0 of every fixed-size type, for arguments declared without NULL
+        if (blobs_) {
+            a.att.reset(context->getAttachment(a.status));
+            a.tra.reset(context->getTransaction(a.status));
+            a.blobs.emplace();
+        }
+        for (std::size_t i = 0; i < sql_n_; ++i) {
+            const Place& p = args_[i];
+            const unsigned char* v = in + p.offset;
+            const bool null = is_null(in, p.null_offset);
+            switch (p.type) {
+                case reg::Type::CString: {
+                    if (null && p.null_pointer) break;  // null_is_value: a null pointer
+                    // A NUL-terminated copy; the text never longer than its field.
+                    ISC_USHORT len = 0;
+                    if (!null) std::memcpy(&len, v, sizeof len);
+                    const std::size_t n = std::min<std::size_t>(len, p.length);
+                    std::memcpy(texts, v + 2, n);
+                    texts[n] = '\0';
+                    a.argv[i] = texts;
+                    texts += n + 1;
+                    break;
+                }
+                case reg::Type::Blob:
+                    a.blobs->at[i].init(a.status);
+                    if (!null) a.blobs->at[i].open(a.att.get(), a.tra.get(), reinterpret_cast<const ISC_QUAD*>(v));
+                    a.argv[i] = &a.blobs->at[i].record;
+                    break;
+                default:
+                    if (null && p.null_pointer) break;
+                    a.argv[i] = null ? static_cast<void*>(const_cast<double*>(zero_value)) : const_cast<unsigned char*>(v);
+                    break;
+            }
+        }
+        if (result_ == ResultKind::Blob) {
+            BlobArg& r = a.blobs->at[n_ - 1];
+            r.init(a.status);
+            r.create(a.att.get(), a.tra.get(), &a.new_blob);
+            a.argv[n_ - 1] = &r.record;
         }
     }
 
-    void store_text(ThrowStatusWrapper* status, unsigned char* out, const char* s) const {
-        const unsigned room = l_.out.length;
-        const bool utf8 = l_.out.charset == 4;  // the declared length counts characters, 4 bytes each
+    void store_result(ThrowStatusWrapper* status, Arguments& a, const reg::CallResult& r, unsigned char* out) const {
+        unsigned char* d = out + out_.offset;
+        switch (result_) {
+            case ResultKind::Double:
+                check_double(status, r.real, name_);
+                std::memcpy(d, &r.real, sizeof r.real);
+                break;
+            case ResultKind::SmallInt: std::memcpy(d, &r.small, sizeof r.small); break;
+            case ResultKind::Integer: std::memcpy(d, &r.integer, sizeof r.integer); break;
+            case ResultKind::Blob:
+                if (!r.pointer) {
+                    set_null(out, true);  // the new blob is dropped with its record
+                    return;
+                }
+                a.blobs->at[n_ - 1].close();
+                std::memcpy(d, &a.new_blob, sizeof a.new_blob);
+                break;
+            case ResultKind::Text:
+                if (!r.pointer) {
+                    set_null(out, true);
+                    return;
+                }
+                store_text(status, d, static_cast<const char*>(r.pointer));
+                break;
+            case ResultKind::DoubleAt:
+            case ResultKind::ValueAt:
+                if (!r.pointer) {
+                    set_null(out, true);
+                    return;
+                }
+                if (result_ == ResultKind::DoubleAt) check_double(status, *static_cast<const double*>(r.pointer), name_);
+                std::memcpy(d, r.pointer, value_size(f_.result.type));
+                break;
+        }
+        set_null(out, false);
+    }
+
+    void store_text(ThrowStatusWrapper* status, unsigned char* d, const char* s) const {
+        const unsigned room = out_.length;
+        const bool utf8 = out_.charset == kCharsetUtf8;  // the declared length counts characters, 4 bytes each
         const std::size_t len = strnlen(s, room + 1u);
         auto chars = [&](std::size_t n) {
             std::size_t c = 0;
@@ -474,16 +571,23 @@ private:
         }
         if (utf8 && chars(len) > room / 4) raise_truncation(status, room / 4, chars(len));
         const auto n = static_cast<ISC_USHORT>(len);
-        std::memcpy(out + l_.out.offset, &n, sizeof n);
-        std::memcpy(out + l_.out.offset + 2, s, len);
+        std::memcpy(d, &n, sizeof n);
+        std::memcpy(d + 2, s, len);
     }
 
     const reg::Function& f_;
-    const Layout l_;
     const std::size_t n_;
     const std::size_t sql_n_;
     const std::string name_;  // the declared name, for the engine's error texts
-    bool blobs_ = false;
+    const Field out_;
+    Place args_[reg::kMaxArgs];
+    unsigned null_checks_[reg::kMaxArgs] = {};  // null offsets of the arguments the NULL rule reads
+    unsigned null_check_count_ = 0;
+    ResultKind result_ = ResultKind::Integer;
+    bool blobs_ = false;  // a BLOB argument or result: the call needs the attachment
+    std::size_t text_room_ = 0;  // every text argument at its field's length, NUL-terminated
+    std::unique_ptr<char[]> texts_;
+    std::atomic<bool> busy_{false};
 };
 
 class Factory final : public IUdrFunctionFactoryImpl<Factory, ThrowStatusWrapper> {
