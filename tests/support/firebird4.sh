@@ -167,6 +167,12 @@ in_chroot "$build/sqltest" --binding udr -j "$jobs" "$build"/smoke_*.test "$buil
 for f in "$src"/tests/engine/*.cpp; do
     t=$build/tests/$(basename "$f" .cpp)
     [ -x "$t" ] || continue
+    # Its private root (UdfAccess naming a UDF directory of its own) is made
+    # from the build's Firebird 3 root; the setting it tests is the library's.
+    if [ "$(basename "$t")" = file_access_engine_test ]; then
+        echo "== $(basename "$t"): runs on Firebird 3 only (a root of its own)"
+        continue
+    fi
     echo "== $(basename "$t")"
     in_chroot "$t" --gtest_brief=1 || rc=1
 done
