@@ -225,6 +225,12 @@ firebird5() {
     for f in "$src"/tests/engine/*.cpp; do
         t=$build/tests/$(basename "$f" .cpp)
         [ -x "$t" ] || continue
+        if [ "$(basename "$t")" = file_access_engine_test ]; then
+            # It starts each engine from a root of its own, build/fileaccess/root,
+            # made at configure time from the build's Firebird 3 root.
+            echo "$(basename "$t"): not run here (its engines run from its own Firebird 3 root)"
+            continue
+        fi
         log=$root/tmp/$(basename "$t").log
         if in_tree "$t" --gtest_brief=1 >"$log" 2>&1; then
             echo "$(basename "$t"): ok"
