@@ -167,10 +167,10 @@ in_chroot "$build/sqltest" --binding udr -j "$jobs" "$build"/smoke_*.test "$buil
 for f in "$src"/tests/engine/*.cpp; do
     t=$build/tests/$(basename "$f" .cpp)
     [ -x "$t" ] || continue
-    # Its private root (UdfAccess naming a UDF directory of its own) is made
-    # from the build's Firebird 3 root; the setting it tests is the library's.
     if [ "$(basename "$t")" = file_access_engine_test ]; then
-        echo "== $(basename "$t"): runs on Firebird 3 only (a root of its own)"
+        # It starts each engine from a root of its own, build/fileaccess/root,
+        # made at configure time from the build's Firebird 3 root.
+        echo "== $(basename "$t"): not run here (its engines run from its own Firebird 3 root)"
         continue
     fi
     echo "== $(basename "$t")"
