@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -55,6 +56,14 @@ int engine_major() {
     return v;
 }
 
+// The database of a child, in the temporary directory under the test
+// process's id (the child's parent), which removes them when done: a child
+// that crashes cannot.
+std::string child_db(pid_t test_process, const std::string& tag) {
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/udrgc-" + std::to_string(test_process) + "-" + tag + ".fdb";
+}
+
 // Exit codes of the child beside a crash.
 constexpr int kCollected = 0;      // the version is gone, the process lives
 constexpr int kNotCollected = 3;   // the collector never came (the probe proves nothing)
@@ -62,19 +71,20 @@ constexpr int kWrongPolicy = 4;    // the database did not get the policy asked 
 
 // Child: the deleted row is left to the garbage collector thread. Under
 // GCPolicy = background a reader only hands the version it meets to that
-// thread (without a reader Firebird 5 at times never collects it). Reads
-// and polls the engine's statistics until the collector has removed a
-// version (bounded: a minute).
-[[noreturn]] void leave_to_the_collector(const std::string& dir) {
+// thread. Reads and polls the engine's statistics until the collector has
+// removed a version (bounded: 30 seconds). Firebird 5 at times never runs
+// its collector in a process (about one run in fifteen): that child ends
+// without an answer, and the test runs another.
+[[noreturn]] void leave_to_the_collector(const std::string& path) {
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
     fb::ConnectOptions o;
     o.config = "GCPolicy = background";
-    auto c = fb::Connection::create(dir + "/bg.fdb", o);
+    auto c = fb::Connection::create(path, o);
     c.run_script(kSetup);
     const long before = number(c, kCollectedBySystem);
     c.execute("DELETE FROM t WHERE id = 2");
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 300; ++i) {
         c.execute("SELECT COUNT(*) FROM t");
         if (number(c, kCollectedBySystem) > before) {
             c.execute("INSERT INTO t VALUES (3, 'ghi')");
@@ -87,12 +97,12 @@ constexpr int kWrongPolicy = 4;    // the database did not get the policy asked 
 
 // Child: GCPolicy = cooperative; a reader of the table removes the version,
 // computing the index key in its own attachment, and a new row follows.
-[[noreturn]] void collect_cooperatively(const std::string& dir) {
+[[noreturn]] void collect_cooperatively(const std::string& path) {
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
     fb::ConnectOptions o;
     o.config = "GCPolicy = cooperative";
-    auto c = fb::Connection::create(dir + "/coop.fdb", o);
+    auto c = fb::Connection::create(path, o);
     c.run_script(kSetup);
     // No garbage collector thread serves a cooperative database.
     if (c.query_text("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$USER = 'Garbage Collector'")[0] != "0")
@@ -111,20 +121,24 @@ constexpr int kWrongPolicy = 4;    // the database did not get the policy asked 
 
 struct UdrIndexGc : fbtest::EngineTest {
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void TearDown() override {
+        for (const char* tag : {"bg-0", "bg-1", "bg-2", "bg-3", "coop"}) std::remove(child_db(getpid(), tag).c_str());
+    }
 };
 
 TEST_F(UdrIndexGc, TheCollectorThreadCrashesOnAUdrIndexKey) {
     const int major = engine_major();
-    fb::TempDir dir("udrgc");
     int status = -1;
     const auto record = [&status](int s) { return status = s, true; };
-    EXPECT_EXIT(leave_to_the_collector(dir.path()), record, "");
+    const auto unanswered = [&] { return status == -1 || (WIFEXITED(status) && WEXITSTATUS(status) == kNotCollected); };
+    for (int attempt = 0; attempt < 4 && unanswered(); ++attempt)
+        EXPECT_EXIT(leave_to_the_collector(child_db(getppid(), "bg-" + std::to_string(attempt))), record, "");
     if (WIFSIGNALED(status)) {
         EXPECT_EQ(WTERMSIG(status), SIGSEGV) << "engine " << major;
     } else {
         ASSERT_TRUE(WIFEXITED(status));
         if (WEXITSTATUS(status) == kNotCollected)
-            ADD_FAILURE() << "engine " << major << ": the garbage collector did not remove the deleted row within a minute";
+            ADD_FAILURE() << "engine " << major << ": in 4 processes the garbage collector never removed the deleted row";
         else
             ADD_FAILURE() << "UDRs in expression indexes work on this server now (engine " << major
                       << "): its garbage collector removed a row version whose index key a UDR computes. "
@@ -134,8 +148,7 @@ TEST_F(UdrIndexGc, TheCollectorThreadCrashesOnAUdrIndexKey) {
 }
 
 TEST_F(UdrIndexGc, CooperativeCollectionAvoidsTheCrash) {
-    fb::TempDir dir("udrgc");
-    EXPECT_EXIT(collect_cooperatively(dir.path()), testing::ExitedWithCode(kCollected), "")
+    EXPECT_EXIT(collect_cooperatively(child_db(getppid(), "coop")), testing::ExitedWithCode(kCollected), "")
         << "exit " << kNotCollected << ": the reader did not remove the version or answered wrong; exit "
         << kWrongPolicy << ": the database runs a garbage collector thread";
 }
