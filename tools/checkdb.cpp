@@ -262,7 +262,8 @@ std::string fix(const Declaration& d, const Ours& o) {
     const reg::Function& f = *o.function;
     const std::string name = dba::qualified_name(d);
     if (!expression_indexes(d).empty()) {
-        if (d.indexes.size() != d.dependents.size()) return {};
+        // Schemas mean Firebird 6, whose snapshot calls no legacy UDF.
+        if (d.indexes.size() != d.dependents.size() || (d.udr && !d.schema.empty())) return {};
         std::string s;
         for (const auto& x : d.indexes) s += "DROP INDEX " + x.name + ";\n";
         const Texts t = texts_of(d, f, false);
@@ -302,8 +303,8 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
             v.warnings.push_back("used by " + joined(indexes) +
                                  ": the engine's garbage collector thread crashes the server (SIGSEGV) computing such "
                                  "a key through a UDR when it removes an old row version (Firebird 3.0.11, 4.0.5, "
-                                 "5.0.4, 6.0 snapshot); GCPolicy = cooperative for the database avoids it, or the fix "
-                                 "makes it a legacy declaration again");
+                                 "5.0.4, 6.0 snapshot); GCPolicy = cooperative for the database avoids it" +
+                                 (d.schema.empty() ? ", or the fix makes it a legacy declaration again" : ""));
         const std::string head = dba::qualified_name(d) + " (" +
                                  (d.udr ? decl::udr_module_name(mine->module) : decl::module_name(mine->module)) + "!" +
                                  mine->function->name + (d.udr ? ", UDR)" : ")");
@@ -335,7 +336,10 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
             out << "        used by " << joined(d.dependents) << ": no UDR fix for a function that " << joined(indexes)
                 << " uses (the engine's garbage collector crashes computing such a key through a UDR)\n";
         const std::string repair = fix(d, *mine);
-        if (repair.empty())
+        if (repair.empty() && d.udr && !d.schema.empty())
+            out << "        no fix printed: this server (Firebird 6) calls no legacy UDF; set GCPolicy = cooperative "
+                   "for the database or drop the index\n";
+        else if (repair.empty())
             out << "        no fix printed: other objects use it beside the expression indexes; drop the indexes, "
                    "declare it anew once nothing uses it, and make the indexes again\n";
         else

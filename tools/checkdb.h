@@ -50,7 +50,8 @@ Texts texts_of(const dba::Declaration& d, const reg::Function& f, bool for_udr);
 // that expression indexes use is never made a UDR (the engine's garbage
 // collector crashes computing such a key through a UDR): when nothing else
 // uses it, the indexes are dropped, the legacy declaration made anew and the
-// indexes made again; otherwise there is no fix (empty).
+// indexes made again; otherwise, and for a UDR on Firebird 6 (which calls
+// no legacy UDF), there is no fix (empty).
 std::string fix(const dba::Declaration& d, const Ours& o);
 
 // The expression indexes that use a declaration ("expression index T_UPPER").
