@@ -11,9 +11,20 @@
 namespace udf::decl {
 
 // The name a function is declared under: its entry point, or "udf_" + entry
-// point when the entry point is a Firebird 3 reserved word or built-in function.
+// point when any supported Firebird version (3 to 6) takes the name as a
+// keyword or built-in function. One name for every version: a script runs
+// unchanged on each.
 std::string sql_name(const char* entry);
 bool needs_rename(const char* entry);
+
+// The Firebird major versions whose names the rename rule knows.
+inline constexpr int kFirstFirebird = 3;
+inline constexpr int kLastFirebird = 6;
+// The first of those versions that takes the (lower-case) name, 0 when none does.
+int taken_since(std::string_view name);
+// Every name a version takes (keywords, reserved or not, and built-in
+// function names), lower case and sorted.
+std::vector<std::string> taken_names(int version);
 
 std::string declaration(const reg::Function& f, reg::Module m);
 // The same declaration under another SQL name (a database's own name for the entry point).

@@ -11,7 +11,8 @@
 //   gen_decls manual write|check <dir>   the reference manual (docs/manual)
 //   gen_decls checkdb <database> [--user U] [--password P]
 //                                 check a database's declarations against the library
-//   gen_decls renamed             list the functions declared under another name
+//   gen_decls renamed             list the functions declared under another name, with
+//                                 the first Firebird version that takes the name
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -125,7 +126,8 @@ int main(int argc, char** argv) {
         for (auto m : modules)
             for (auto& e : decl::functions(m))
                 if (decl::needs_rename(e.function->name))
-                    std::cout << e.function->name << " -> " << decl::sql_name(e.function->name) << "\n";
+                    std::cout << e.function->name << " -> " << decl::sql_name(e.function->name) << " (Firebird "
+                              << decl::taken_since(e.function->name) << ")\n";
         return 0;
     }
     std::cerr << "usage: gen_decls write|check <sqldir> | udr <module> <file> [--text N] [--utf8 N] [--result N]\n"

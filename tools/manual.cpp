@@ -89,7 +89,9 @@ std::string null_text(const reg::Function& f) {
 void entry(std::ostringstream& o, const reg::Function& f) {
     const std::string name = decl::sql_name(f.name);
     o << "\n### " << name << "\n\n";
-    if (name != f.name) o << "Entry point `" << f.name << "` (the name is reserved or a built-in in Firebird).\n\n";
+    if (name != f.name)
+        o << "Entry point `" << f.name << "` (a keyword or built-in function of Firebird " << decl::taken_since(f.name)
+          << " and later).\n\n";
     o << "```sql\n" << name << "(";
     const std::size_t n = reg::sql_arg_count(f);
     for (std::size_t i = 0; i < n; ++i) o << (i ? ", " : "") << arg_text(f.args[i]);
