@@ -275,8 +275,9 @@ std::string script(reg::Module m) {
     std::ostringstream o;
     o << "-- Declarations of the " << module_name(m) << " functions.\n"
       << "-- Generated from the registry by gen_decls; do not edit by hand.\n"
-      << "-- Functions whose name is a Firebird reserved word or built-in function\n"
-      << "-- are declared as udf_<name>; their entry point keeps the plain name.\n";
+      << "-- Functions whose name is a keyword or built-in function of Firebird 3, 4, 5\n"
+      << "-- or 6 are declared as udf_<name> (on every version); their entry point\n"
+      << "-- keeps the plain name.\n";
     const reg::Table* last = nullptr;
     std::set<std::string> seen;
     for (auto& e : functions(m)) {
@@ -293,6 +294,7 @@ std::string script(reg::Module m) {
 }
 
 UdrLengths default_udr_lengths() { return {kUdrText, kUdrUtf8Text, 0}; }
+UdrLengths short_udr_lengths() { return {kUdrShortText, kUdrShortUtf8Text, 0}; }
 
 std::string udr_module_name(reg::Module m) { return std::string(module_name(m)) + "_udr"; }
 
@@ -350,12 +352,17 @@ std::string udr_script(reg::Module m, const UdrLengths& l) {
     o << "-- Declarations of the " << module_name(m) << " functions as UDRs (module "
       << "plugins/udr/lib" << udr_module_name(m) << ".so).\n"
       << "-- Generated from the registry by gen_decls; do not edit by hand.\n"
-      << "-- Functions whose name is a Firebird reserved word or built-in function\n"
-      << "-- are declared as udf_<name>; their entry point keeps the plain name.\n";
+      << "-- Functions whose name is a keyword or built-in function of Firebird 3, 4, 5\n"
+      << "-- or 6 are declared as udf_<name> (on every version); their entry point\n"
+      << "-- keeps the plain name.\n";
     const auto d = default_udr_lengths();
     if (l.text != d.text || l.utf8 != d.utf8 || l.result != d.result)
-      o << "-- Text lengths: at most " << l.text << " bytes, UTF-8 texts at most " << l.utf8 << " characters"
-        << (l.result > 0 ? ", text results at most " + std::to_string(l.result) + " bytes" : std::string()) << ".\n";
+        o << "-- Text lengths: at most " << l.text << " bytes, UTF-8 texts at most " << l.utf8 << " characters"
+          << (l.result > 0 ? ", text results at most " + std::to_string(l.result) + " bytes" : std::string())
+          << ".\n-- Shorter than the legacy declarations: a longer text argument is refused by the\n"
+          << "-- server (\"string right truncation\") where sql/" << module_name(m) << ".sql takes it.\n";
+    else
+        o << "-- Text lengths as in the legacy declarations (sql/" << module_name(m) << ".sql).\n";
     const reg::Table* last = nullptr;
     std::set<std::string> seen;
     for (auto& e : functions(m)) {
@@ -367,6 +374,50 @@ std::string udr_script(reg::Module m, const UdrLengths& l) {
         }
         o << "\n" << udr_declaration(*e.function, m, l);
     }
+    o << "\nCOMMIT;\n";
+    return o.str();
+}
+
+std::string short_udr_script_name(reg::Module m) {
+    return udr_module_name(m) + "_text" + std::to_string(kUdrShortText) + ".sql";
+}
+
+bool has_short_udr_script(reg::Module m) {
+    for (auto& e : functions(m))
+        if (udr_declaration(*e.function, m, short_udr_lengths()) != udr_declaration(*e.function, m, default_udr_lengths()))
+            return true;
+    return false;
+}
+
+std::string grant_script_name(reg::Module m) { return std::string(module_name(m)) + "_grant.sql"; }
+
+std::string grant_script(reg::Module m) {
+    std::ostringstream o;
+    o << "-- EXECUTE on the " << module_name(m) << " functions; run after " << module_name(m) << ".sql or "
+      << udr_module_name(m) << ".sql\n"
+      << "-- (the names are the same in both bindings), as the user who ran it or SYSDBA.\n"
+      << "-- Generated from the registry by gen_decls; do not edit by hand.\n";
+    std::string grantee = "PUBLIC";
+    if (m == reg::Module::Fileudf) {
+        grantee = std::string("ROLE ") + kFileRole;
+        // CREATE ROLE fails on an existing role, and IF NOT EXISTS is not
+        // Firebird 3's: the block creates it only where it is missing.
+        o << "-- The file functions open the paths their caller gives with the server's rights,\n"
+          << "-- so they go to the role " << kFileRole << " alone, never to PUBLIC. Give the role\n"
+          << "-- to the users who may read and write the server's files (GRANT " << kFileRole
+          << " TO <user>);\n"
+          << "-- they connect with it (isql -role " << kFileRole << "; from Firebird 4 on, GRANT DEFAULT "
+          << kFileRole << "\n-- TO <user> makes it active at every connection).\n\n"
+          << "SET TERM ^ ;\n"
+          << "EXECUTE BLOCK AS\nBEGIN\n"
+          << "  IF (NOT EXISTS (SELECT 1 FROM RDB$ROLES WHERE RDB$ROLE_NAME = '" << kFileRole << "')) THEN\n"
+          << "    EXECUTE STATEMENT 'CREATE ROLE " << kFileRole << "';\n"
+          << "END^\nSET TERM ; ^\nCOMMIT;\n";
+    } else {
+        o << "-- Every user of the database may call them.\n";
+    }
+    o << "\n";
+    for (auto& e : functions(m)) o << "GRANT EXECUTE ON FUNCTION " << sql_name(e.function->name) << " TO " << grantee << ";\n";
     o << "\nCOMMIT;\n";
     return o.str();
 }

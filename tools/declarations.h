@@ -45,17 +45,36 @@ struct UdrLengths {
     int utf8 = 0;    // cap in characters for UTF-8 texts
     int result = 0;  // cap in bytes for text results (0: as the arguments' class)
 };
-// The default caps of sql/*_udr.sql: 4,000 bytes, 1,000 UTF-8 characters
-// (4,000 bytes). A UDR call moves every declared byte of its messages: at
-// these lengths it costs no more than the legacy call on Firebird 3 and 4; at
-// 8,191 bytes it is dearer on Firebird 4, at 32,765 on both (bench/README.md,
-// "UDR binding").
-inline constexpr int kUdrText = 4000;
-inline constexpr int kUdrUtf8Text = 1000;
+// The default lengths of sql/*_udr.sql are the legacy declarations' own
+// (single-byte texts 32,765 bytes, UTF-8 texts 8,191 characters, codes and
+// formats 255, paths 1,024): the UDR scripts take every input the legacy
+// scripts take. A UDR call moves every declared byte of its messages, so
+// shorter texts are cheaper; the short scripts (sql/<library>_udr_text4000.sql)
+// cap texts at 4,000 bytes (UTF-8: 1,000 characters) and refuse longer
+// arguments (bench/README.md, "UDR binding").
+inline constexpr int kUdrText = 32765;
+inline constexpr int kUdrUtf8Text = 8191;
+inline constexpr int kUdrShortText = 4000;
+inline constexpr int kUdrShortUtf8Text = 1000;
 UdrLengths default_udr_lengths();
+UdrLengths short_udr_lengths();
 std::string udr_module_name(reg::Module m);  // "udflib_udr": the file plugins/udr/libudflib_udr.so
 std::string udr_declaration(const reg::Function& f, reg::Module m, const UdrLengths& l);
 std::string udr_script(reg::Module m, const UdrLengths& l);
+// The file name of the short UDR script ("udflib_udr_text4000.sql"), and
+// whether a library has one: a library without long texts has none, its
+// default script being as short.
+std::string short_udr_script_name(reg::Module m);
+bool has_short_udr_script(reg::Module m);
+
+// EXECUTE privileges (sql/<library>_grant.sql), for either binding: the
+// declared names are the same. Every udflib function to PUBLIC; the file
+// functions, which read and write files with the server's rights, never to
+// PUBLIC but to the role kFileRole, which the script creates when the
+// database lacks it.
+inline constexpr const char* kFileRole = "UDFLIB_FILES";
+std::string grant_script_name(reg::Module m);  // "udflib_grant.sql"
+std::string grant_script(reg::Module m);
 
 // A harmless SQL value of an argument's type, used by the smoke test.
 std::string sample(const reg::Arg& a);
