@@ -125,6 +125,15 @@ std::map<std::string, std::string> pages() {
     index << "# Reference manual\n\n"
           << "Generated from the registry by `gen_decls manual write docs/manual`; do not edit by hand.\n"
           << "Every example is run through the embedded engine by the test `sql.examples.udflib`.\n\n"
+          << "The signatures below are the legacy declarations of `sql/udflib.sql` and `sql/fileudf.sql`. The "
+             "UDR scripts `sql/udflib_udr.sql` and `sql/fileudf_udr.sql` declare the same functions under the same "
+             "names, with the same lengths (texts as `VARCHAR`): they take every text the legacy declarations take. "
+             "`sql/udflib_udr_text4000.sql` declares the long texts with "
+          << decl::kUdrShortText << " bytes (UTF-8: " << decl::kUdrShortUtf8Text
+          << " characters): a UDR call moves every declared byte, so on Firebird 3 a text function such as `mid` "
+             "costs about a third as much as at the legacy lengths (bench/README.md, \"UDR binding\"), but a longer "
+             "text argument or result is refused by the server (\"string right truncation\"). Functions whose "
+             "names a Firebird version (3 to 6) takes are declared `udf_<name>` on every version.\n\n"
           << "| Family | Functions | Firebird built-ins for the same jobs |\n|---|---|---|\n";
     std::set<std::string> known;
     for (const auto& fam : kFamilies) {
