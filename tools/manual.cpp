@@ -98,6 +98,9 @@ void entry(std::ostringstream& o, const reg::Function& f) {
     o << ")\n  RETURNS " << result_text(f) << "\n```\n\n";
     o << (f.description ? f.description : "(No description yet.)") << "\n\n";
     o << "NULL: " << null_text(f) << "\n";
+    if (!f.deterministic)
+        o << "\nNot deterministic: the same arguments may give another answer (or act on the server "
+             "machine), so the UDR declaration leaves out DETERMINISTIC and the engine calls it every time.\n";
     bool first = true;
     for (const auto& x : f.examples) {
         if (!x.call) break;
@@ -131,9 +134,16 @@ std::map<std::string, std::string> pages() {
              "`sql/udflib_udr_text4000.sql` declares the long texts with "
           << decl::kUdrShortText << " bytes (UTF-8: " << decl::kUdrShortUtf8Text
           << " characters): a UDR call moves every declared byte, so on Firebird 3 a text function such as `mid` "
-             "costs about a third as much as at the legacy lengths (bench/README.md, \"UDR binding\"), but a longer "
+             "costs a quarter or less of its price at the legacy lengths (bench/README.md, \"UDR binding\"), but a longer "
              "text argument or result is refused by the server (\"string right truncation\"). Functions whose "
              "names a Firebird version (3 to 6) takes are declared `udf_<name>` on every version.\n\n"
+          << "Long texts from a UTF8 connection: the server reserves four bytes a character for a text "
+             "parameter or column, so such a client binds at most 8,191 characters to any text argument, also to "
+             "one declared 32,765 bytes (\"string right truncation\"; for more, bind a BLOB and cast it on the "
+             "server: `f(CAST(CAST(? AS BLOB SUB_TYPE TEXT) AS VARCHAR(32765) CHARACTER SET ISO8859_1))`), and "
+             "fetches at most 8,191 characters of a single-byte result: a longer one fails at the fetch, except "
+             "that an excess of blanks is dropped without an error (`padright`, `strrepeat`, `udf_space`). A NONE "
+             "or single-byte connection binds and fetches 32,765 bytes.\n\n"
           << "| Family | Functions | Firebird built-ins for the same jobs |\n|---|---|---|\n";
     std::set<std::string> known;
     for (const auto& fam : kFamilies) {
@@ -159,6 +169,20 @@ std::map<std::string, std::string> pages() {
     }
     for (auto& [fam, entries] : by_family)
         if (!known.count(fam)) throw std::runtime_error("family without a manual title: " + fam);
+    index << "\n## Functions that are not deterministic\n\n"
+          << "Every other function gives the same answer for the same arguments and is declared DETERMINISTIC "
+             "as a UDR. These draw random numbers, make new UUIDs or use files on the server machine:\n\n";
+    for (const auto& fam : kFamilies) {
+        auto it = by_family.find(fam.folder);
+        if (it == by_family.end()) continue;
+        std::string names;
+        for (const auto* e : it->second)
+            if (!e->function->deterministic) {
+                const std::string name = decl::sql_name(e->function->name);
+                names += (names.empty() ? "" : ", ") + ("[" + name + "](" + fam.folder + ".md#" + name + ")");
+            }
+        if (!names.empty()) index << "- " << fam.title << ": " << names << "\n";
+    }
     out["README.md"] = index.str();
     return out;
 }

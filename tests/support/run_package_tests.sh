@@ -14,9 +14,17 @@ shift 3
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/udfpkg.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 
+# Making the package must not install anything on this machine (the
+# configuration file's destination is absolute: /etc/udflib).
+before=$(ls -d /etc/udflib /var/lib/udflib 2>/dev/null || true)
 start=$(date +%s%N)
 (cd "$BUILD" && cpack -B "$WORK/out" >/dev/null)
 end=$(date +%s%N)
+after=$(ls -d /etc/udflib /var/lib/udflib 2>/dev/null || true)
+if [ "$before" != "$after" ]; then
+    echo "FAIL: cpack wrote outside its staging directory: $after" >&2
+    exit 1
+fi
 deb=$(ls "$WORK"/out/udflib_*_amd64.deb)
 echo "package: $(basename "$deb") built in $(( (end - start) / 1000000 )) ms"
 dpkg-deb -I "$deb" | grep -E '^ (Package|Version|Depends):'
@@ -40,6 +48,16 @@ for f in "$udf/udflib.so" "$udf/fileudf.so" "$share/udflib.sql" "$share/fileudf.
          "$WORK/pkg/usr/share/doc/udflib/manual/README.md" "$WORK/pkg/usr/share/doc/udflib/copyright"; do
     [ -f "$f" ] || { echo "missing from the package: $f" >&2; exit 1; }
 done
+
+# fileudf.conf restricts the file functions to the directory the postinst
+# makes for the server's user; dpkg keeps an administrator's edit (conffile).
+conf=$WORK/pkg/etc/udflib/fileudf.conf
+grep -qx 'FileAccess = Restrict /var/lib/udflib/files' "$conf" || { echo "fileudf.conf: no Restrict line" >&2; exit 1; }
+dpkg-deb -e "$deb" "$WORK/control"
+grep -qx /etc/udflib/fileudf.conf "$WORK/control/conffiles" || { echo "fileudf.conf is not a conffile" >&2; exit 1; }
+grep -q "chown 'firebird':" "$WORK/control/postinst" || { echo "the postinst does not hand the directory over" >&2; exit 1; }
+grep -aq /etc/udflib/fileudf.conf "$udf/fileudf.so" || { echo "fileudf.so does not read /etc/udflib/fileudf.conf" >&2; exit 1; }
+echo "fileudf.conf: Restrict /var/lib/udflib/files (conffile)"
 
 # A private engine root whose UdfAccess names the package's UDF directory (and the test module's).
 root=$WORK/root
