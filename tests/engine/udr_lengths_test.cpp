@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "declarations.h"
@@ -42,34 +43,37 @@ std::vector<std::string> scripts_of(const char* binding) {
 }
 
 // Calls that need more than 4,000 bytes (UTF-8: 1,000 characters) in an
-// argument or the result answer through the committed UDR scripts exactly as
-// through the legacy ones.
+// argument or the result answer through the committed UDR scripts, and as
+// through the legacy ones (compared unless UDF_BINDING=udr asks for the UDR
+// binding alone, as on an engine without legacy UDFs).
 TEST_F(UdrLengths, CommittedScriptsTakeWhatTheLegacyScriptsTake) {
     const std::string b30000 = "CAST(strofchar('b', 30000) AS BLOB SUB_TYPE TEXT CHARACTER SET NONE)";
-    const std::vector<std::string> calls = {
-        "encryptmd5(RPAD('', 5000, 'a'))",
-        "stringlength(RPAD('', 8000, 'a'))",
-        "stringlength(strofchar('a', 32765))",
-        "CHAR_LENGTH(replacestring(RPAD('', 3000, 'a'), 'a', 'aa', 1, 0))",
-        "CHAR_LENGTH(blobaspchar(" + b30000 + "))",
-        "u_stringlength(RPAD('', 3000, 'é'))",
-        "CHAR_LENGTH(u_upper(RPAD('', 8191, 'é')))",
-        "CHAR_LENGTH(mid(strofchar('x', 32765), 0, 32765))",
+    const std::vector<std::pair<std::string, std::string>> calls = {
+        {"encryptmd5(RPAD('', 5000, 'a'))", "7aaa7dec709fa4fa82f3746abfd80bdb"},
+        {"stringlength(RPAD('', 8000, 'a'))", "8000"},
+        {"stringlength(strofchar('a', 32765))", "32765"},
+        {"CHAR_LENGTH(replacestring(RPAD('', 3000, 'a'), 'a', 'aa', 1, 0))", "6000"},
+        {"CHAR_LENGTH(blobaspchar(" + b30000 + "))", "30000"},
+        {"u_stringlength(RPAD('', 3000, 'é'))", "3000"},
+        {"CHAR_LENGTH(u_upper(RPAD('', 8191, 'é')))", "8191"},
+        {"CHAR_LENGTH(mid(strofchar('x', 32765), 0, 32765))", "32765"},
     };
-    fb::TestDatabase legacy(scripts_of("legacy")), udr(scripts_of("udr"));
-    for (const auto& c : calls) {
-        const std::string sql = "SELECT " + c + " FROM RDB$DATABASE";
-        std::vector<std::string> want;
-        ASSERT_NO_THROW(want = legacy.conn().query_text(sql)) << c;
-        try {
-            EXPECT_EQ(udr.conn().query_text(sql), want) << c;
-        } catch (const fb::Error& e) {
-            ADD_FAILURE() << c << ": " << e.what();
+    const char* only = std::getenv("UDF_BINDING");
+    std::vector<std::string> bindings = {"udr"};
+    if (!only || std::string(only) != "udr") bindings.push_back("legacy");
+    for (const auto& b : bindings) {
+        fb::TestDatabase db(scripts_of(b.c_str()));
+        for (const auto& [c, want] : calls) {
+            try {
+                EXPECT_EQ(db.conn().query_text("SELECT " + c + " FROM RDB$DATABASE"), std::vector<std::string>{want})
+                    << b << ": " << c;
+            } catch (const fb::Error& e) {
+                ADD_FAILURE() << b << ": " << c << ": " << e.what();
+            }
         }
+        // Beyond the legacy lengths both refuse.
+        expect_truncation(db, "SELECT u_stringlength(RPAD('', 8192, 'a')) FROM RDB$DATABASE");
     }
-    // Beyond the legacy lengths both refuse.
-    expect_truncation(udr, "SELECT u_stringlength(RPAD('', 8192, 'a')) FROM RDB$DATABASE");
-    expect_truncation(legacy, "SELECT u_stringlength(RPAD('', 8192, 'a')) FROM RDB$DATABASE");
 }
 
 TEST_F(UdrLengths, ShortScriptRefusesTextsBeyondItsLength) {
