@@ -86,7 +86,69 @@ std::string null_text(const reg::Function& f) {
     return "Any NULL argument gives NULL.";
 }
 
-void entry(std::ostringstream& o, const reg::Function& f) {
+// 32765 -> "32,765".
+std::string grouped(int n) {
+    const std::string digits = std::to_string(n);
+    std::string s;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) s += ',';
+        s += digits[i];
+    }
+    return s;
+}
+
+// The declared length of a text in both bindings: "32,765 bytes", "4,000 / 32,765 bytes".
+std::string length_pair(int legacy, int udr, reg::Charset cs) {
+    const char* unit = cs == reg::Charset::Utf8 ? " characters" : " bytes";
+    if (legacy == udr) return grouped(legacy) + unit;
+    return grouped(legacy) + " / " + grouped(udr) + unit;
+}
+
+// What the declared lengths let through: every text argument and the text
+// result, legacy against UDR as the shipped scripts declare them.
+std::string limits_text(const reg::Function& f) {
+    const auto udr = decl::default_udr_lengths();
+    std::vector<std::string> parts;
+    bool long_single_byte = false;  // a single-byte text a UTF8 connection cannot fill
+    bool differ = false;
+    const std::size_t n = reg::sql_arg_count(f);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& a = f.args[i];
+        if (a.type != reg::Type::CString) continue;
+        const int u = decl::udr_text_length(a.length, a.charset, udr.text, udr.utf8);
+        differ |= u != a.length;
+        long_single_byte |= a.charset != reg::Charset::Utf8 && a.length > decl::kUtf8ParameterChars;
+        parts.push_back("argument " + std::to_string(i + 1) + " at most " + length_pair(a.length, u, a.charset));
+    }
+    const auto& r = f.result;
+    if (r.type == reg::Type::CString && r.form != reg::Form::Parameter) {
+        const int cap = udr.result > 0 ? udr.result : udr.text;
+        const int cap_utf8 = udr.result > 0 ? udr.result / 4 : udr.utf8;
+        const int u = decl::udr_text_length(r.length, r.charset, cap, cap_utf8);
+        differ |= u != r.length;
+        long_single_byte |= r.charset != reg::Charset::Utf8 && r.length > decl::kUtf8ParameterChars;
+        parts.push_back("the result at most " + length_pair(r.length, u, r.charset));
+    }
+    if (parts.empty()) return "";
+    std::string s = differ ? "Text lengths, legacy / UDR: " : "Text lengths, both bindings: ";
+    for (std::size_t i = 0; i < parts.size(); ++i) s += (i ? ", " : "") + parts[i];
+    s += ". A longer text argument is refused before the call and a longer result fails the statement, both with "
+         "\"string right truncation\".";
+    if (long_single_byte)
+        s += " A UTF8 connection binds and fetches at most 8,191 characters of a single-byte text, whatever its "
+             "declared length ([long texts](README.md#long-texts-from-a-utf8-connection)).";
+    return s + "\n";
+}
+
+void declarations(std::ostringstream& o, const reg::Function& f, reg::Module m) {
+    o << "Declared by `sql/" << decl::module_name(m) << ".sql` (legacy UDF):\n\n```sql\n" << decl::declaration(f, m) << "```\n\n"
+      << "and by `sql/" << decl::udr_module_name(m) << ".sql` (UDR):\n\n```sql\n"
+      << decl::udr_declaration(f, m, decl::default_udr_lengths()) << "```\n";
+    const std::string limits = limits_text(f);
+    if (!limits.empty()) o << "\n" << limits;
+}
+
+void entry(std::ostringstream& o, const reg::Function& f, reg::Module m) {
     const std::string name = decl::sql_name(f.name);
     o << "\n### " << name << "\n\n";
     if (name != f.name) o << "Entry point `" << f.name << "` (the name is reserved or a built-in in Firebird).\n\n";
@@ -110,6 +172,8 @@ void entry(std::ostringstream& o, const reg::Function& f) {
         for (std::size_t p = 0; (p = c.find('|', p)) != std::string::npos; p += 2) c.replace(p, 1, "\\|");
         o << "| `" << c << "` | `" << r << "` |\n";
     }
+    o << "\n";
+    declarations(o, f, m);
 }
 
 }  // namespace
@@ -126,13 +190,18 @@ std::map<std::string, std::string> pages() {
     index << "# Reference manual\n\n"
           << "Generated from the registry by `gen_decls manual write docs/manual`; do not edit by hand.\n"
           << "Every example is run through the embedded engine by the test `sql.examples.udflib`.\n\n"
-          << "Long texts from a UTF8 connection: the server reserves four bytes a character for a text "
+          << "Each function's page shows its declaration in both bindings, as the shipped scripts make them "
+             "(`sql/udflib.sql`, legacy UDFs; `sql/udflib_udr.sql`, UDRs), with the text lengths each lets "
+             "through.\n\n"
+          << "## Long texts from a UTF8 connection\n\n"
+          << "The server reserves four bytes a character for a text "
              "parameter or column, so such a client binds at most 8,191 characters to any text argument, also to "
              "one declared 32,765 bytes (\"string right truncation\"; for more, bind a BLOB and cast it on the "
              "server: `f(CAST(CAST(? AS BLOB SUB_TYPE TEXT) AS VARCHAR(32765) CHARACTER SET ISO8859_1))`), and "
              "fetches at most 8,191 characters of a single-byte result: a longer one fails at the fetch, except "
              "that an excess of blanks is dropped without an error (`padright`, `strrepeat`, `udf_space`). A NONE "
              "or single-byte connection binds and fetches 32,765 bytes.\n\n"
+          << "## Families\n\n"
           << "| Family | Functions | Firebird built-ins for the same jobs |\n|---|---|---|\n";
     std::set<std::string> known;
     for (const auto& fam : kFamilies) {
@@ -152,7 +221,7 @@ std::map<std::string, std::string> pages() {
                 topic = file;
                 o << "\n## " << file << "\n";
             }
-            entry(o, *e->function);
+            entry(o, *e->function, e->table->module);
         }
         out[std::string(fam.folder) + ".md"] = o.str();
     }
