@@ -1,5 +1,7 @@
 #include "manual.h"
 
+#include <algorithm>
+#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <sstream>
@@ -10,48 +12,84 @@
 namespace udf::manual {
 namespace {
 
-struct Family {
-    const char* folder;
-    const char* title;
-    const char* intro;
-    const char* builtins;  // Firebird built-ins that do the same job, where there are any
+// The families in the order of the index; each folder's NOTES.md holds its
+// title (the first line, "# ..."), the notes that apply to the whole family and,
+// under "## Firebird built-ins", a table of the built-ins that do a function's
+// job: | `function` | built-in | difference |.
+const char* const kFamilies[] = {"string_functions", "utf8_functions", "date_functions", "math_functions",
+                                 "conv_functions",   "checksum_functions", "uuid_functions", "blob_functions",
+                                 "misc_functions",   "file_functions"};
+
+const char kBuiltinsHeading[] = "## Firebird built-ins";
+
+struct Builtin {
+    std::string call;        // the built-in's spelling, e.g. `SUBSTRING(text FROM start + 1 FOR count)`
+    std::string difference;  // empty: the same answers
 };
 
-const Family kFamilies[] = {
-    {"string_functions", "Single-byte strings",
-     "Substrings, padding and trimming, Latin-1 and Windows-1251 case tables, words and lines, search and "
-     "replace, phonetic and sort keys, numbers as text. Positions and lengths count bytes.",
-     "SUBSTRING, LEFT, RIGHT, POSITION, CHAR_LENGTH, OCTET_LENGTH, LPAD, RPAD, TRIM, UPPER, LOWER, REPLACE, "
-     "REVERSE, OVERLAY, ASCII_CHAR, ASCII_VAL"},
-    {"utf8_functions", "UTF-8 strings",
-     "The string functions for UTF-8 text, on ICU. Positions and lengths count UTF-16 code units.",
-     "SUBSTRING, POSITION, CHAR_LENGTH, LPAD, RPAD, TRIM, UPPER, LOWER, REPLACE, REVERSE (on UTF8 columns)"},
-    {"date_functions", "Dates and times",
-     "Date parts, construction, week rules, period boundaries, date arithmetic, ages and differences, Easter, "
-     "names and formatting.",
-     "EXTRACT, DATEADD, DATEDIFF, CAST, CURRENT_DATE, CURRENT_TIMESTAMP"},
-    {"math_functions", "Mathematics",
-     "Rounding, integer and bit functions, transcendental and trigonometric functions, random numbers, "
-     "number words and money formats.",
-     "ROUND, TRUNC, FLOOR, CEILING, MOD, ABS, SIGN, BIN_AND, BIN_OR, BIN_XOR, BIN_NOT, BIN_SHL, BIN_SHR, "
-     "POWER, SQRT, EXP, LN, LOG, LOG10, SIN, COS, TAN, COT, ASIN, ACOS, ATAN, ATAN2, SINH, COSH, TANH, "
-     "ASINH, ACOSH, ATANH, PI, RAND"},
-    {"conv_functions", "Conversions",
-     "Unit conversions, number systems and time-of-day encodings.",
-     "arithmetic expressions (1.8 * x + 32); no built-in for bases or Roman numerals"},
-    {"checksum_functions", "Check digits and digests",
-     "Check digits of article, book, serial and parcel numbers, cross sums and MD5 digests.",
-     "HASH (not MD5 on Firebird 3; CRYPT_HASH(x USING MD5) from Firebird 4)"},
-    {"uuid_functions", "UUIDs", "UUIDs of versions 1 and 4, text forms, checks and the parts of a UUID.",
-     "GEN_UUID, UUID_TO_CHAR, CHAR_TO_UUID"},
-    {"blob_functions", "BLOBs", "Text access to BLOBs: size, reading as text, concatenation, search, lines, words.",
-     "SUBSTRING, POSITION, CHAR_LENGTH, OCTET_LENGTH, LEFT, RIGHT and concatenation (on BLOBs)"},
-    {"misc_functions", "NULL helpers, constants and version",
-     "NULL replacement, the text-operator conditional, constants and the version text.",
-     "COALESCE, NULLIF, IIF, DECODE, CASE, PI"},
-    {"file_functions", "Files (fileudf)", "BLOBs to files on the server machine and back; library fileudf.",
-     "none"},
+struct Notes {
+    std::string title;
+    std::string text;  // the notes below the title, Markdown
+    std::map<std::string, Builtin> builtins;  // by SQL name
+    std::vector<std::string> builtin_names;   // the built-ins' own names, in table order, once each
 };
+
+std::vector<std::string> cells(const std::string& row) {
+    std::vector<std::string> out;
+    std::string cell;
+    for (std::size_t i = 1; i < row.size(); ++i) {
+        if (row[i] == '\\' && i + 1 < row.size() && row[i + 1] == '|') {
+            cell += "\\|";
+            ++i;
+        } else if (row[i] == '|') {
+            const auto b = cell.find_first_not_of(' ');
+            const auto e = cell.find_last_not_of(' ');
+            out.push_back(b == std::string::npos ? "" : cell.substr(b, e - b + 1));
+            cell.clear();
+        } else {
+            cell += row[i];
+        }
+    }
+    return out;
+}
+
+Notes read_notes(const std::string& folder) {
+    const std::string path = std::string(UDFLIB_SOURCE_DIR) + "/src/" + folder + "/NOTES.md";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    Notes n;
+    std::string line;
+    if (!std::getline(in, line) || line.rfind("# ", 0) != 0)
+        throw std::runtime_error(path + ": the first line is the family's title (# ...)");
+    n.title = line.substr(2);
+    bool table = false;
+    while (std::getline(in, line)) {
+        if (line == kBuiltinsHeading) {
+            table = true;
+            continue;
+        }
+        if (!table) {
+            n.text += line + "\n";
+            continue;
+        }
+        if (line.rfind("| `", 0) != 0) continue;  // the header, its rule and blank lines
+        const auto c = cells(line);
+        if (c.size() != 3 || c[0].size() < 3 || c[0].back() != '`')
+            throw std::runtime_error(path + ": a built-in row is | `function` | built-in | difference |: " + line);
+        const std::string fn = c[0].substr(1, c[0].size() - 2);
+        if (!n.builtins.emplace(fn, Builtin{c[1], c[2] == "-" ? "" : c[2]}).second)
+            throw std::runtime_error(path + ": " + fn + " has two built-in rows");
+        // The built-in's own name: the leading word of its spelling.
+        std::size_t p = c[1].find_first_not_of("`");
+        std::size_t e = c[1].find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789", p);
+        const std::string word = c[1].substr(p, e - p);
+        if (!word.empty() && std::find(n.builtin_names.begin(), n.builtin_names.end(), word) == n.builtin_names.end())
+            n.builtin_names.push_back(word);
+    }
+    while (!n.text.empty() && n.text.back() == '\n') n.text.pop_back();
+    while (!n.text.empty() && n.text.front() == '\n') n.text.erase(0, 1);
+    return n;
+}
 
 std::string family_of(const reg::Table& t) {
     const std::string f = decl::source_file(t.file);  // src/<family>/<topic>.cpp
@@ -148,7 +186,7 @@ void declarations(std::ostringstream& o, const reg::Function& f, reg::Module m) 
     if (!limits.empty()) o << "\n" << limits;
 }
 
-void entry(std::ostringstream& o, const reg::Function& f, reg::Module m) {
+void entry(std::ostringstream& o, const reg::Function& f, reg::Module m, const Builtin* builtin) {
     const std::string name = decl::sql_name(f.name);
     o << "\n### " << name << "\n\n";
     if (name != f.name) o << "Entry point `" << f.name << "` (the name is reserved or a built-in in Firebird).\n\n";
@@ -161,6 +199,9 @@ void entry(std::ostringstream& o, const reg::Function& f, reg::Module m) {
     if (!f.deterministic)
         o << "\nNot deterministic: the same arguments may give another answer (or act on the server "
              "machine), so the UDR declaration leaves out DETERMINISTIC and the engine calls it every time.\n";
+    if (builtin)
+        o << "\nFirebird built-in for the same job: " << builtin->call
+          << (builtin->difference.empty() ? " (the same answers)." : ". " + builtin->difference) << "\n";
     bool first = true;
     for (const auto& x : f.examples) {
         if (!x.call) break;
@@ -204,42 +245,51 @@ std::map<std::string, std::string> pages() {
           << "## Families\n\n"
           << "| Family | Functions | Firebird built-ins for the same jobs |\n|---|---|---|\n";
     std::set<std::string> known;
-    for (const auto& fam : kFamilies) {
-        known.insert(fam.folder);
-        auto it = by_family.find(fam.folder);
+    std::map<std::string, Notes> notes;
+    for (const char* folder : kFamilies) {
+        known.insert(folder);
+        auto it = by_family.find(folder);
         if (it == by_family.end()) continue;
-        index << "| [" << fam.title << "](" << fam.folder << ".md) | " << it->second.size() << " | "
-              << fam.builtins << " |\n";
+        const Notes& n = notes[folder] = read_notes(folder);
+        std::string builtins;
+        for (const auto& w : n.builtin_names) builtins += (builtins.empty() ? "" : ", ") + w;
+        index << "| [" << n.title << "](" << folder << ".md) | " << it->second.size() << " | "
+              << (builtins.empty() ? "none" : builtins) << " |\n";
         std::ostringstream o;
-        o << "# " << fam.title << "\n\n" << fam.intro << "\n\n"
-          << "Firebird built-ins for the same jobs: " << fam.builtins << ".\n\n"
-          << "[Index](README.md)\n";
+        o << "# " << n.title << "\n\n[Index](README.md)\n\n" << n.text << "\n";
         std::string topic;
+        std::set<std::string> names;
         for (const auto* e : it->second) {
             const std::string file = decl::source_file(e->table->file);
             if (file != topic) {
                 topic = file;
                 o << "\n## " << file << "\n";
             }
-            entry(o, *e->function, e->table->module);
+            const std::string name = decl::sql_name(e->function->name);
+            names.insert(name);
+            const auto b = n.builtins.find(name);
+            entry(o, *e->function, e->table->module, b == n.builtins.end() ? nullptr : &b->second);
         }
-        out[std::string(fam.folder) + ".md"] = o.str();
+        for (const auto& [name, b] : n.builtins)
+            if (!names.count(name))
+                throw std::runtime_error("src/" + std::string(folder) + "/NOTES.md: no function " + name + " in the family");
+        out[std::string(folder) + ".md"] = o.str();
     }
     for (auto& [fam, entries] : by_family)
-        if (!known.count(fam)) throw std::runtime_error("family without a manual title: " + fam);
+        if (!known.count(fam)) throw std::runtime_error("family missing from the manual's list: " + fam);
     index << "\n## Functions that are not deterministic\n\n"
           << "Every other function gives the same answer for the same arguments and is declared DETERMINISTIC "
              "as a UDR. These draw random numbers, make new UUIDs or use files on the server machine:\n\n";
-    for (const auto& fam : kFamilies) {
-        auto it = by_family.find(fam.folder);
+    for (const char* folder : kFamilies) {
+        auto it = by_family.find(folder);
         if (it == by_family.end()) continue;
         std::string names;
         for (const auto* e : it->second)
             if (!e->function->deterministic) {
                 const std::string name = decl::sql_name(e->function->name);
-                names += (names.empty() ? "" : ", ") + ("[" + name + "](" + fam.folder + ".md#" + name + ")");
+                names += (names.empty() ? "" : ", ") + ("[" + name + "](" + folder + ".md#" + name + ")");
             }
-        if (!names.empty()) index << "- " << fam.title << ": " << names << "\n";
+        if (!names.empty()) index << "- " << notes[folder].title << ": " << names << "\n";
     }
     out["README.md"] = index.str();
     return out;
