@@ -14,8 +14,8 @@ namespace {
 
 // The families in the order of the index; each folder's NOTES.md holds its
 // title (the first line, "# ..."), the notes that apply to the whole family and,
-// under "## Firebird built-ins", a table of the built-ins that do a function's
-// job: | `function` | built-in | difference |.
+// under "## Firebird built-ins", a line of the built-ins for the family's jobs
+// and a table of those that do a function's job: | `function` | built-in | difference |.
 const char* const kFamilies[] = {"string_functions", "utf8_functions", "date_functions", "math_functions",
                                  "conv_functions",   "checksum_functions", "uuid_functions", "blob_functions",
                                  "misc_functions",   "file_functions"};
@@ -31,7 +31,7 @@ struct Notes {
     std::string title;
     std::string text;  // the notes below the title, Markdown
     std::map<std::string, Builtin> builtins;  // by SQL name
-    std::vector<std::string> builtin_names;   // the built-ins' own names, in table order, once each
+    std::string builtins_line;                // the built-ins of the family's jobs, for the index
 };
 
 std::vector<std::string> cells(const std::string& row) {
@@ -72,19 +72,17 @@ Notes read_notes(const std::string& folder) {
             n.text += line + "\n";
             continue;
         }
-        if (line.rfind("| `", 0) != 0) continue;  // the header, its rule and blank lines
+        if (line.empty() || (line.rfind("|", 0) == 0 && line.rfind("| `", 0) != 0)) continue;  // the table's head
+        if (line.rfind("| `", 0) != 0) {  // the family's built-ins, for the index
+            n.builtins_line += (n.builtins_line.empty() ? "" : " ") + line;
+            continue;
+        }
         const auto c = cells(line);
         if (c.size() != 3 || c[0].size() < 3 || c[0].back() != '`')
             throw std::runtime_error(path + ": a built-in row is | `function` | built-in | difference |: " + line);
         const std::string fn = c[0].substr(1, c[0].size() - 2);
         if (!n.builtins.emplace(fn, Builtin{c[1], c[2] == "-" ? "" : c[2]}).second)
             throw std::runtime_error(path + ": " + fn + " has two built-in rows");
-        // The built-in's own name: the leading word of its spelling.
-        std::size_t p = c[1].find_first_not_of("`");
-        std::size_t e = c[1].find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789", p);
-        const std::string word = c[1].substr(p, e - p);
-        if (!word.empty() && std::find(n.builtin_names.begin(), n.builtin_names.end(), word) == n.builtin_names.end())
-            n.builtin_names.push_back(word);
     }
     while (!n.text.empty() && n.text.back() == '\n') n.text.pop_back();
     while (!n.text.empty() && n.text.front() == '\n') n.text.erase(0, 1);
@@ -201,7 +199,7 @@ void entry(std::ostringstream& o, const reg::Function& f, reg::Module m, const B
              "machine), so the UDR declaration leaves out DETERMINISTIC and the engine calls it every time.\n";
     if (builtin)
         o << "\nFirebird built-in for the same job: " << builtin->call
-          << (builtin->difference.empty() ? " (the same answers)." : ". " + builtin->difference) << "\n";
+          << (builtin->difference.empty() ? " (the same answers)." : ". Difference: " + builtin->difference + ".") << "\n";
     bool first = true;
     for (const auto& x : f.examples) {
         if (!x.call) break;
@@ -251,12 +249,14 @@ std::map<std::string, std::string> pages() {
         auto it = by_family.find(folder);
         if (it == by_family.end()) continue;
         const Notes& n = notes[folder] = read_notes(folder);
-        std::string builtins;
-        for (const auto& w : n.builtin_names) builtins += (builtins.empty() ? "" : ", ") + w;
+        std::string builtins = n.builtins_line;
+        if (!builtins.empty() && builtins.back() == '.') builtins.pop_back();
         index << "| [" << n.title << "](" << folder << ".md) | " << it->second.size() << " | "
               << (builtins.empty() ? "none" : builtins) << " |\n";
         std::ostringstream o;
-        o << "# " << n.title << "\n\n[Index](README.md)\n\n" << n.text << "\n";
+        o << "# " << n.title << "\n\n[Index](README.md)\n\n" << n.text << "\n\n"
+          << "Firebird built-ins for the same jobs: " << (builtins.empty() ? "none" : builtins)
+          << "; where one does a function's job, the function's entry names it.\n";
         std::string topic;
         std::set<std::string> names;
         for (const auto* e : it->second) {
