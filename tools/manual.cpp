@@ -1,6 +1,9 @@
 #include "manual.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <stdexcept>
@@ -122,6 +125,18 @@ std::string null_text(const reg::Function& f) {
     return "Any NULL argument gives NULL.";
 }
 
+// An example's result as isql shows it: a double in isql's 16 digits, with the
+// exact value (what the examples test compares) where those digits lose it.
+std::string shown_result(const reg::Function& f, const std::string& exact) {
+    if (f.result.type != reg::Type::Double) return "`" + exact + "`";
+    double v = 0;
+    const auto r = std::from_chars(exact.data(), exact.data() + exact.size(), v);
+    if (r.ec != std::errc() || r.ptr != exact.data() + exact.size()) return "`" + exact + "`";  // NULL
+    const std::string shown = isql_double(v);
+    if (std::strtod(shown.c_str(), nullptr) == v) return "`" + shown + "`";
+    return "`" + shown + "` (exactly `" + exact + "`)";
+}
+
 // 32765 -> "32,765".
 std::string grouped(int n) {
     const std::string digits = std::to_string(n);
@@ -209,13 +224,19 @@ void entry(std::ostringstream& o, const reg::Function& f, reg::Module m, const B
         for (std::size_t p = 0; (p = r.find('|', p)) != std::string::npos; p += 2) r.replace(p, 1, "\\|");
         std::string c = x.call;
         for (std::size_t p = 0; (p = c.find('|', p)) != std::string::npos; p += 2) c.replace(p, 1, "\\|");
-        o << "| `" << c << "` | `" << r << "` |\n";
+        o << "| `" << c << "` | " << shown_result(f, r) << " |\n";
     }
     o << "\n";
     declarations(o, f, m);
 }
 
 }  // namespace
+
+std::string isql_double(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%#.16g", v);
+    return buf;
+}
 
 std::map<std::string, std::string> pages() {
     std::map<std::string, std::vector<const decl::Entry*>> by_family;
@@ -228,7 +249,10 @@ std::map<std::string, std::string> pages() {
     std::ostringstream index;
     index << "# Reference manual\n\n"
           << "Generated from the registry by `gen_decls manual write docs/manual`; do not edit by hand.\n"
-          << "Every example is run through the embedded engine by the test `sql.examples.udflib`.\n\n"
+          << "Every example is run through the embedded engine by the test `sql.examples.udflib`. Results are "
+             "shown as Firebird 3's isql prints them (NULL, which isql prints `<null>`, aside): a DOUBLE PRECISION "
+             "with 16 significant digits, followed by the exact value where those digits do not hold it "
+             "(`0.2199691999126283` (exactly `0.21996919991262825`)); the test compares the exact value.\n\n"
           << "Each function's page shows its declaration in both bindings, as the shipped scripts make them "
              "(`sql/udflib.sql`, legacy UDFs; `sql/udflib_udr.sql`, UDRs), with the text lengths each lets "
              "through.\n\n"
