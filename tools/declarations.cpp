@@ -324,6 +324,7 @@ std::string udr_declaration_as(const reg::Function& f, reg::Module m, const std:
       << (r.form == reg::Form::Parameter ? std::string("BLOB")
           : r.type == reg::Type::CString ? text_as("VARCHAR", r.length, r.charset, &result)
                                          : udr_type(r.type, r.length, r.charset));
+    if (f.deterministic) o << " DETERMINISTIC";  // as in the shipped UDR scripts
     o << "\n  EXTERNAL NAME '" << udr_module_name(m) << "!" << f.name << "' ENGINE UDR;\n";
     return o.str();
 }
