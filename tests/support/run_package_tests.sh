@@ -45,6 +45,16 @@ for f in "$udf/udflib.so" "$udf/fileudf.so" "$share/udflib.sql" "$share/fileudf.
     [ -f "$f" ] || { echo "missing from the package: $f" >&2; exit 1; }
 done
 
+# fileudf.conf restricts the file functions to the directory the postinst
+# makes for the server's user; dpkg keeps an administrator's edit (conffile).
+conf=$WORK/pkg/etc/udflib/fileudf.conf
+grep -qx 'FileAccess = Restrict /var/lib/udflib/files' "$conf" || { echo "fileudf.conf: no Restrict line" >&2; exit 1; }
+dpkg-deb -e "$deb" "$WORK/control"
+grep -qx /etc/udflib/fileudf.conf "$WORK/control/conffiles" || { echo "fileudf.conf is not a conffile" >&2; exit 1; }
+grep -q "chown 'firebird':" "$WORK/control/postinst" || { echo "the postinst does not hand the directory over" >&2; exit 1; }
+grep -aq /etc/udflib/fileudf.conf "$udf/fileudf.so" || { echo "fileudf.so does not read /etc/udflib/fileudf.conf" >&2; exit 1; }
+echo "fileudf.conf: Restrict /var/lib/udflib/files (conffile)"
+
 # A private engine root whose UdfAccess names the package's UDF directory (and the test module's).
 root=$WORK/root
 mkdir -p "$root/lock" "$root/tmp" "$root/intl"

@@ -243,7 +243,8 @@ TEST_F(BlobFile, LoadOfAnUnreadableFileIsEmpty) {
 
 // Files and directories the server's user may not use: a file it may not
 // read loads as an empty BLOB, one it may not write is refused (-2) and stays
-// as it was, a directory it may not write gets no new file, one it may not
+// as it was, a directory it may not write gets no new file and keeps its
+// files (a save replaces the file through the directory), one it may not
 // enter gives neither read nor write. As root the calls run in a child that
 // has given up root for "nobody" (root passes every permission check); the
 // child reports each wrong answer and exits with their count.
@@ -295,8 +296,8 @@ TEST_F(BlobFile, PermissionDeniedPaths) {
         check(load(path("readonly")) == "precious", "the read-only file is unchanged and still loads");
         check(save(path("nowrite/new")) == -2, "save of a new file in an unwritable directory is -2");
         check(access(path("nowrite/new").c_str(), F_OK) != 0, "no file appeared in the unwritable directory");
-        check(save(path("nowrite/inside")) == 4, "an existing writable file in it is written");
-        check(load(path("nowrite/inside")) == "data", "and loads again");
+        check(save(path("nowrite/inside")) == -2, "an existing writable file in it cannot be replaced");
+        check(load(path("nowrite/inside")) == "inside", "and keeps its content");
         check(load(path("noenter/inside")).empty(), "load through a directory it may not enter is empty");
         check(save(path("noenter/inside")) == -2, "save through a directory it may not enter is -2");
         check(save(path("noenter/new")) == -2, "save of a new file there is -2");
