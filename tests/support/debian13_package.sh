@@ -145,6 +145,14 @@ for f in "$udf/udflib.so" "$udf/fileudf.so" "$udr/libudflib_udr.so" "$udr/libfil
          "$work/pkg/usr/share/doc/udflib/manual/README.md" "$work/pkg/usr/share/doc/udflib/copyright"; do
     [ -f "$f" ] || { echo "missing from the package: $f" >&2; exit 1; }
 done
+# fileudf.conf as in the Debian 12 package: a conffile restricting the file
+# functions to the directory the postinst hands to the server's user.
+grep -qx 'FileAccess = Restrict /var/lib/udflib/files' "$work/pkg/etc/udflib/fileudf.conf" ||
+    { echo "fileudf.conf: no Restrict line" >&2; exit 1; }
+in_chroot dpkg-deb -e "$deb" "$work/control"
+grep -qx /etc/udflib/fileudf.conf "$work/control/conffiles" || { echo "fileudf.conf is not a conffile" >&2; exit 1; }
+grep -q "chown 'firebird':" "$work/control/postinst" || { echo "the postinst does not hand the directory over" >&2; exit 1; }
+grep -aq /etc/udflib/fileudf.conf "$udf/fileudf.so" || { echo "fileudf.so does not read /etc/udflib/fileudf.conf" >&2; exit 1; }
 # The libraries are Debian 13's: ICU 76, not the Debian 12 build's 72.
 for f in "$udf/udflib.so" "$udr/libudflib_udr.so"; do
     in_chroot ldd "$f" | grep -q 'libicuuc\.so\.76 ' || { echo "$f does not link ICU 76" >&2; exit 1; }
