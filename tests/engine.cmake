@@ -173,8 +173,8 @@ function(udf_engine_gtest name)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
   target_link_libraries(${name} PRIVATE fbdb GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE UDF_DIR="${UDF_DIR}" UDFLIB_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    SQLTEST_BIN="$<TARGET_FILE:sqltest>" GEN_DECLS_BIN="$<TARGET_FILE:gen_decls>")
-  add_dependencies(${name} engine_modules sqltest gen_decls)
+    SQLTEST_BIN="$<TARGET_FILE:sqltest>" GEN_DECLS_BIN="$<TARGET_FILE:gen_decls>" DBA_BIN="$<TARGET_FILE:udflib-dba>")
+  add_dependencies(${name} engine_modules sqltest gen_decls udflib-dba)
   # gtest_discover_tests splits an ENVIRONMENT list into separate properties
   # (CMake 3.25); the environment comes through env(1) as the test launcher.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${UDF_ENV_PROGRAM};${FB_TEST_ENV}")

@@ -1,128 +1,21 @@
 #include "checkdb.h"
 
-#include <ibase.h>
-
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
 #include <map>
-#include <memory>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "declarations.h"
+#include "udf/declared_type.h"
 
 namespace udf::checkdb {
 namespace {
 
-struct DbError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using dba::Declaration;
+using dba::Param;
 
-std::string status_text(const ISC_STATUS* st) {
-    std::string out;
-    char line[512];
-    const ISC_STATUS* p = st;
-    while (fb_interpret(line, sizeof line, &p) > 0) out += (out.empty() ? "" : "; ") + std::string(line);
-    return out;
-}
-
-void check(const ISC_STATUS* st) {
-    if (st[0] == 1 && st[1]) throw DbError(status_text(st));
-}
-
-// One row of the catalogue query: a function and one of its arguments.
-struct CatalogRow {
-    std::string name, module, entry;
-    int return_argument = 0;
-    int position = -1;  // -1: the function has no argument rows
-    int mechanism = 0, field_type = 0, length = 0, charset = -1;
-};
-
-// Every column of the query is a VARCHAR: one fetch layout for all.
-std::vector<CatalogRow> read_catalog(const Options& o) {
-    ISC_STATUS_ARRAY st;
-    isc_db_handle db = 0;
-    std::vector<char> dpb{isc_dpb_version1};
-    auto add = [&](char tag, const std::string& v) {
-        if (v.empty()) return;
-        dpb.push_back(tag);
-        dpb.push_back(static_cast<char>(v.size()));
-        dpb.insert(dpb.end(), v.begin(), v.end());
-    };
-    add(isc_dpb_user_name, o.user);
-    add(isc_dpb_password, o.password);
-    add(isc_dpb_lc_ctype, "UTF8");
-    isc_attach_database(st, 0, o.database.c_str(), &db, static_cast<short>(dpb.size()), dpb.data());
-    check(st);
-    isc_tr_handle tr = 0;
-    isc_start_transaction(st, &tr, 1, &db, 0, nullptr);
-    check(st);
-    const char* sql =
-        "SELECT TRIM(f.RDB$FUNCTION_NAME), TRIM(COALESCE(f.RDB$MODULE_NAME, '')), "
-        "TRIM(COALESCE(f.RDB$ENTRYPOINT, '')), CAST(COALESCE(f.RDB$RETURN_ARGUMENT, 0) AS VARCHAR(12)), "
-        "CAST(COALESCE(a.RDB$ARGUMENT_POSITION, -1) AS VARCHAR(12)), CAST(COALESCE(a.RDB$MECHANISM, 0) AS VARCHAR(12)), "
-        "CAST(COALESCE(a.RDB$FIELD_TYPE, 0) AS VARCHAR(12)), CAST(COALESCE(a.RDB$FIELD_LENGTH, 0) AS VARCHAR(12)), "
-        "CAST(COALESCE(a.RDB$CHARACTER_SET_ID, -1) AS VARCHAR(12)) "
-        "FROM RDB$FUNCTIONS f LEFT JOIN RDB$FUNCTION_ARGUMENTS a ON a.RDB$FUNCTION_NAME = f.RDB$FUNCTION_NAME "
-        "AND a.RDB$PACKAGE_NAME IS NOT DISTINCT FROM f.RDB$PACKAGE_NAME "
-        "WHERE COALESCE(f.RDB$SYSTEM_FLAG, 0) = 0 AND f.RDB$PACKAGE_NAME IS NULL AND f.RDB$MODULE_NAME IS NOT NULL "
-        "ORDER BY 1, 5";
-    constexpr int kCols = 9;
-    auto* da = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(kCols)));
-    std::unique_ptr<XSQLDA, decltype(&std::free)> hold(da, &std::free);
-    da->version = SQLDA_VERSION1;
-    da->sqln = kCols;
-    isc_stmt_handle stmt = 0;
-    isc_dsql_allocate_statement(st, &db, &stmt);
-    check(st);
-    isc_dsql_prepare(st, &tr, &stmt, 0, sql, 3, da);
-    check(st);
-    std::vector<std::vector<char>> bufs(kCols);
-    std::vector<short> ind(kCols);
-    for (int i = 0; i < kCols; ++i) {
-        XSQLVAR& v = da->sqlvar[i];
-        bufs[i].assign(static_cast<std::size_t>(v.sqllen) + 2, 0);
-        v.sqltype = SQL_VARYING | 1;
-        v.sqldata = bufs[i].data();
-        v.sqlind = &ind[i];
-    }
-    isc_dsql_execute(st, &tr, &stmt, 1, nullptr);
-    check(st);
-    std::vector<CatalogRow> rows;
-    auto text = [&](int i) {
-        if (ind[i]) return std::string();
-        ISC_USHORT n;
-        std::memcpy(&n, bufs[i].data(), 2);
-        return std::string(bufs[i].data() + 2, n);
-    };
-    while (true) {
-        const ISC_STATUS r = isc_dsql_fetch(st, &stmt, 1, da);
-        if (r == 100) break;
-        check(st);
-        CatalogRow c;
-        c.name = text(0);
-        c.module = text(1);
-        c.entry = text(2);
-        c.return_argument = std::atoi(text(3).c_str());
-        c.position = std::atoi(text(4).c_str());
-        c.mechanism = std::atoi(text(5).c_str());
-        c.field_type = std::atoi(text(6).c_str());
-        c.length = std::atoi(text(7).c_str());
-        c.charset = std::atoi(text(8).c_str());
-        rows.push_back(c);
-    }
-    isc_dsql_free_statement(st, &stmt, DSQL_drop);
-    isc_commit_transaction(st, &tr);
-    isc_detach_database(st, &db);
-    return rows;
-}
-
-// What the catalogue holds for one argument or result of our declarations.
-struct Expected {
-    int mechanism, field_type, length, charset;
-};
+// The longest VARCHAR, in bytes.
+constexpr int kMaxVarchar = 32765;
 
 int field_type(reg::Type t) {
     switch (t) {
@@ -137,17 +30,6 @@ int field_type(reg::Type t) {
         case reg::Type::None: break;
     }
     return 0;
-}
-
-int charset_id(reg::Charset c) {
-    switch (c) {
-        case reg::Charset::None: return 0;
-        case reg::Charset::Octets: return 1;
-        case reg::Charset::Utf8: return 4;
-        case reg::Charset::Latin1: return 21;
-        case reg::Charset::Win1251: return 52;
-    }
-    return -1;
 }
 
 const char* type_word(int field_type) {
@@ -180,25 +62,22 @@ const char* mechanism_word(int m) {
     return "another mechanism";
 }
 
+// What the catalogue holds for one argument or result of our legacy declarations.
+struct Expected {
+    int mechanism, field_type;
+    int chars;            // texts: length in characters
+    reg::Charset charset;
+};
+
 Expected expected_arg(const reg::Arg& a) {
-    const int bytes = a.charset == reg::Charset::Utf8 ? 4 : 1;
-    if (a.type == reg::Type::Blob) return {3, 261, 8, -1};
-    return {a.null ? 5 : 1, field_type(a.type), a.type == reg::Type::CString ? a.length * bytes : 0,
-            a.type == reg::Type::CString ? charset_id(a.charset) : -1};
+    if (a.type == reg::Type::Blob) return {3, 261, 0, reg::Charset::None};
+    return {a.null ? 5 : 1, field_type(a.type), a.length, a.charset};
 }
 
 Expected expected_result(const reg::Function& f) {
     const auto& r = f.result;
-    const int bytes = r.charset == reg::Charset::Utf8 ? 4 : 1;
-    const int len = r.type == reg::Type::CString ? r.length * bytes : 0;
-    const int cs = r.type == reg::Type::CString ? charset_id(r.charset) : -1;
-    switch (r.form) {
-        case reg::Form::FreeIt: return {-1, field_type(r.type), len, cs};
-        case reg::Form::ByValue: return {0, field_type(r.type), len, cs};
-        case reg::Form::Argument: return {1, field_type(r.type), len, cs};
-        case reg::Form::Parameter: break;
-    }
-    return {0, 0, 0, -1};
+    const int mech = r.form == reg::Form::FreeIt ? -1 : r.form == reg::Form::ByValue ? 0 : 1;
+    return {mech, field_type(r.type), r.length, r.charset};
 }
 
 std::string module_base(std::string m) {
@@ -208,90 +87,228 @@ std::string module_base(std::string m) {
     return m;
 }
 
+std::string charset_of(const Param& p) { return p.charset.empty() ? "the database's default" : p.charset; }
+
+// Notes on a text's length and character set against ours.
+void text_notes(const std::string& what, const Param& p, int chars, reg::Charset cs, bool result,
+                std::vector<std::string>& notes) {
+    if (p.chars != chars)
+        notes.push_back(what + " is " + std::to_string(p.chars) + " characters long, ours " + std::to_string(chars) +
+                        (p.chars >= chars ? ""
+                         : result         ? " (longer results are the server's string right truncation)"
+                                          : " (longer texts are refused)"));
+    const std::string want = decl::charset_sql_name(cs);
+    if (p.charset != want)
+        notes.push_back(what + " has character set " + charset_of(p) + ", ours " + want +
+                        " (the function then sees other bytes)");
+}
+
+std::map<int, const Param*> by_position(const Declaration& d) {
+    std::map<int, const Param*> at;
+    for (const auto& p : d.params) at[p.position] = &p;
+    return at;
+}
+
+std::size_t declared_args(const std::map<int, const Param*>& at) {
+    return static_cast<std::size_t>(std::count_if(at.begin(), at.end(), [](auto& e) { return e.first > 0; }));
+}
+
+void judge_legacy(const Declaration& d, const reg::Function& f, Verdict& v) {
+    const bool parameter = f.result.form == reg::Form::Parameter;
+    if (parameter != (d.return_argument != 0) || (parameter && d.return_argument != f.result.parameter))
+        v.errors.push_back(parameter ? "the result must be RETURNS PARAMETER " + std::to_string(f.result.parameter)
+                                     : "the result must not be RETURNS PARAMETER");
+    const auto at = by_position(d);
+    const std::size_t n = reg::arg_count(f);
+    const std::size_t declared = declared_args(at);
+    if (declared != n)
+        v.errors.push_back(std::to_string(declared) + " arguments declared, the entry point takes " + std::to_string(n));
+    auto compare = [&](const std::string& what, const Param* p, const Expected& e, bool result) {
+        if (!p) {
+            v.errors.push_back(what + " is missing");
+            return;
+        }
+        if (p->blr != e.field_type) {
+            v.errors.push_back(what + " is " + type_word(p->blr) + ", the entry point takes " + type_word(e.field_type));
+        } else if (p->mechanism == 1 && e.mechanism == 5) {
+            // The server passes a zero value instead of a null pointer: no wrong bytes.
+            v.warnings.push_back(what + " is declared without NULL: an SQL NULL arrives as " +
+                                 (p->blr == 40 ? "an empty text" : "0") +
+                                 " and the function answers for that value, where the library gives " +
+                                 (f.nulls_as_values ? "the answer for NULL" : "NULL"));
+        } else if (p->mechanism != e.mechanism) {
+            v.errors.push_back(what + " is passed " + mechanism_word(p->mechanism) + ", the entry point needs " +
+                               mechanism_word(e.mechanism));
+        }
+        if (p->blr == 40 && e.field_type == 40) text_notes(what, *p, e.chars, e.charset, result, v.notes);
+    };
+    if (!parameter) {
+        auto r0 = at.find(0);
+        compare("the result", r0 == at.end() ? nullptr : r0->second, expected_result(f), true);
+    }
+    for (std::size_t i = 0; i < n && declared == n; ++i) {
+        auto r = at.find(static_cast<int>(i + 1));
+        compare("argument " + std::to_string(i + 1), r == at.end() ? nullptr : r->second, expected_arg(f.args[i]), false);
+    }
+}
+
+void judge_udr(const Declaration& d, const reg::Function& f, Verdict& v) {
+    const auto at = by_position(d);
+    const std::size_t n = reg::sql_arg_count(f);
+    const std::size_t declared = declared_args(at);
+    if (declared != n)
+        v.errors.push_back(std::to_string(declared) + " arguments declared, the entry point takes " + std::to_string(n));
+    auto compare = [&](unsigned position, const Param* p, reg::Type t, int chars, reg::Charset cs) {
+        const std::string what = position ? "argument " + std::to_string(position) : std::string("the result");
+        if (!p) {
+            v.errors.push_back(what + " is missing");
+            return;
+        }
+        const auto declared_kind = declared::kind_of_sql(declared::sql_of_blr(p->blr));
+        if (!declared::converts(declared_kind, declared::kind_of(t))) {
+            v.errors.push_back(declared::refusal(qualified_name(d), position, p->name, dba::type_text(*p), t));
+            return;
+        }
+        const bool text = p->blr == 14 || p->blr == 37;
+        if (declared_kind != declared::kind_of(t) || (t != reg::Type::CString && (field_type(t) != p->blr || p->scale != 0)) ||
+            (t == reg::Type::CString && !text)) {
+            v.notes.push_back(what + " is " + dba::type_text(*p) + ", the entry point " + (position ? "takes " : "gives ") +
+                              declared::type_name(t) + ": the engine converts it as CAST does");
+            return;
+        }
+        if (t == reg::Type::CString) text_notes(what, *p, chars, cs, position == 0, v.notes);
+    };
+    if (declared == n)
+        for (std::size_t i = 0; i < n; ++i) {
+            auto r = at.find(static_cast<int>(i + 1));
+            const auto& a = f.args[i];
+            compare(static_cast<unsigned>(i + 1), r == at.end() ? nullptr : r->second, a.type, a.length, a.charset);
+        }
+    auto r0 = at.find(0);
+    const auto& r = f.result;
+    compare(0, r0 == at.end() ? nullptr : r0->second, r.form == reg::Form::Parameter ? reg::Type::Blob : r.type,
+            r.length, r.charset);
+}
+
+std::string joined(const std::vector<std::string>& v) {
+    std::string s;
+    for (const auto& x : v) s += (s.empty() ? "" : ", ") + x;
+    return s;
+}
+
 }  // namespace
 
+std::optional<Ours> ours(const Declaration& d) {
+    static const auto table = [] {
+        std::map<std::pair<std::string, std::string>, Ours> t;
+        for (auto m : {reg::Module::Udflib, reg::Module::Fileudf})
+            for (auto& e : decl::functions(m)) {
+                t[{decl::module_name(m), e.function->name}] = {e.function, m};
+                t[{decl::udr_module_name(m), e.function->name}] = {e.function, m};
+            }
+        return t;
+    }();
+    std::string module = module_base(d.module);
+    if (d.udr && module.rfind("lib", 0) == 0 && module.size() > 3 && table.count({module.substr(3), d.entry}))
+        module = module.substr(3);
+    auto it = table.find({module, d.entry});
+    if (it == table.end()) return std::nullopt;
+    // A legacy declaration names the legacy library, a UDR the UDR module.
+    if ((module == decl::udr_module_name(it->second.module)) != d.udr) return std::nullopt;
+    return it->second;
+}
+
+Verdict judge(const Declaration& d, const Ours& o) {
+    Verdict v;
+    if (d.udr)
+        judge_udr(d, *o.function, v);
+    else
+        judge_legacy(d, *o.function, v);
+    return v;
+}
+
+Texts texts_of(const Declaration& d, const reg::Function& f, bool for_udr) {
+    Texts t;
+    const auto at = by_position(d);
+    auto take = [&](int position, reg::Type type, const std::string& what) -> decl::TextAs {
+        auto it = at.find(position);
+        if (type != reg::Type::CString || it == at.end()) return {};
+        const Param& p = *it->second;
+        if (p.blr != 14 && p.blr != 37 && p.blr != 40) return {};
+        decl::TextAs a{p.chars, p.charset};
+        const int most = kMaxVarchar / p.bytes_per_char;
+        if (for_udr && a.length > most) {
+            t.notes.push_back(what + ": " + std::to_string(a.length) + " characters of " + charset_of(p) +
+                              " are more than a VARCHAR holds; declared with " + std::to_string(most));
+            a.length = most;
+        }
+        return a;
+    };
+    const std::size_t n = reg::arg_count(f);
+    for (std::size_t i = 0; i < n; ++i)
+        t.args.push_back(take(static_cast<int>(i + 1), f.args[i].type, "argument " + std::to_string(i + 1)));
+    if (f.result.form != reg::Form::Parameter) t.result = take(0, f.result.type, "the result");
+    return t;
+}
+
+std::string fix(const Declaration& d, const Ours& o) {
+    const reg::Function& f = *o.function;
+    const std::string name = dba::qualified_name(d);
+    const bool keep = d.udr || !d.dependents.empty();
+    const Texts t = texts_of(d, f, keep);
+    if (!keep) return "DROP EXTERNAL FUNCTION " + name + ";\n" + decl::declaration_as(f, o.module, name, t.args, t.result);
+    std::vector<std::string> names;
+    const auto at = by_position(d);
+    if (d.udr && declared_args(at) == reg::sql_arg_count(f))
+        for (std::size_t i = 0; i < reg::sql_arg_count(f); ++i) names.push_back(at.at(static_cast<int>(i + 1))->name);
+    return decl::udr_declaration_as(f, o.module, name, t.args, t.result, names);
+}
+
 int run(const Options& o, std::ostream& out, std::ostream& err) {
-    std::vector<CatalogRow> rows;
+    std::vector<Declaration> decls;
     try {
-        rows = read_catalog(o);
-    } catch (const DbError& e) {
+        decls = dba::read_declarations(o);
+    } catch (const dba::DbError& e) {
         err << "cannot read " << o.database << ": " << e.what() << "\n";
         return 2;
     }
-    // Our entry points by library.
-    std::map<std::pair<std::string, std::string>, std::pair<const reg::Function*, reg::Module>> ours;
-    for (auto m : {reg::Module::Udflib, reg::Module::Fileudf})
-        for (auto& e : decl::functions(m)) ours[{decl::module_name(m), e.function->name}] = {e.function, m};
-
-    std::map<std::string, std::vector<const CatalogRow*>> by_name;
-    for (const auto& r : rows) by_name[r.name].push_back(&r);
-
-    int checked = 0, errors = 0, notes = 0;
-    for (const auto& [name, args] : by_name) {
-        const CatalogRow& head = *args.front();
-        auto it = ours.find({module_base(head.module), head.entry});
-        if (it == ours.end()) continue;
+    int checked = 0, errors = 0, warnings = 0, notes = 0, udrs = 0;
+    for (const auto& d : decls) {
+        const auto mine = ours(d);
+        if (!mine) continue;
         ++checked;
-        const reg::Function& f = *it->second.first;
-        std::vector<std::string> problems, remarks;
-        const bool parameter = f.result.form == reg::Form::Parameter;
-        if (parameter != (head.return_argument != 0) || (parameter && head.return_argument != f.result.parameter))
-            problems.push_back(parameter ? "the result must be RETURNS PARAMETER " + std::to_string(f.result.parameter)
-                                         : "the result must not be RETURNS PARAMETER");
-        std::map<int, const CatalogRow*> at;
-        for (const auto* r : args)
-            if (r->position >= 0) at[r->position] = r;
-        const std::size_t n = reg::arg_count(f);
-        std::size_t declared_args = 0;
-        for (auto& [pos, r] : at)
-            if (pos > 0) ++declared_args;
-        if (declared_args != n)
-            problems.push_back(std::to_string(declared_args) + " arguments declared, the entry point takes " +
-                               std::to_string(n));
-        auto compare = [&](const std::string& what, const CatalogRow* r, const Expected& e) {
-            if (!r) {
-                problems.push_back(what + " is missing");
-                return;
-            }
-            if (r->field_type != e.field_type)
-                problems.push_back(what + " is " + type_word(r->field_type) + ", the entry point takes " +
-                                   type_word(e.field_type));
-            else if (r->mechanism != e.mechanism)
-                problems.push_back(what + " is passed " + mechanism_word(r->mechanism) + ", the entry point needs " +
-                                   mechanism_word(e.mechanism));
-            if (r->field_type == 40 && e.field_type == 40) {
-                if (r->length != e.length)
-                    remarks.push_back(what + " is " + std::to_string(r->length) + " bytes long, ours " +
-                                      std::to_string(e.length) + (r->length < e.length ? " (longer texts are refused)" : ""));
-                if (r->charset != e.charset)
-                    remarks.push_back(what + " has character set id " + std::to_string(r->charset) + ", ours " +
-                                      std::to_string(e.charset) + " (the function then sees other bytes)");
-            }
-        };
-        if (!parameter) {
-            auto r0 = at.find(0);
-            compare("the result", r0 == at.end() ? nullptr : r0->second, expected_result(f));
-        }
-        for (std::size_t i = 0; i < n && declared_args == n; ++i) {
-            auto r = at.find(static_cast<int>(i + 1));
-            compare("argument " + std::to_string(i + 1), r == at.end() ? nullptr : r->second, expected_arg(f.args[i]));
-        }
-        if (problems.empty()) {
-            out << "ok     " << name << " (" << it->first.first << "!" << f.name << ")";
-            for (auto& r : remarks) out << "\n       note: " << r;
-            notes += static_cast<int>(remarks.size());
-            out << "\n";
+        udrs += d.udr;
+        const Verdict v = judge(d, *mine);
+        const std::string head = dba::qualified_name(d) + " (" +
+                                 (d.udr ? decl::udr_module_name(mine->module) : decl::module_name(mine->module)) + "!" +
+                                 mine->function->name + (d.udr ? ", UDR)" : ")");
+        notes += static_cast<int>(v.notes.size());
+        if (v.errors.empty() && v.warnings.empty()) {
+            out << "ok      " << head << "\n";
+            for (auto& n : v.notes) out << "        note: " << n << "\n";
             continue;
         }
-        ++errors;
-        out << "ERROR  " << name << " (" << it->first.first << "!" << f.name << "): the server would pass the wrong bytes\n";
-        for (auto& p : problems) out << "       " << p << "\n";
-        for (auto& r : remarks) out << "       note: " << r << "\n";
-        out << "       fix:\nDROP EXTERNAL FUNCTION " << name << ";\n"
-            << decl::declaration_as(f, it->second.second, name) << "\n";
+        if (!v.errors.empty()) {
+            ++errors;
+            out << "ERROR   " << head
+                << (d.udr ? ": the binding refuses the declared types\n" : ": the server would pass the wrong bytes\n");
+        } else {
+            ++warnings;
+            out << "WARNING " << head << ": an SQL NULL reaches the function as a value\n";
+        }
+        for (auto& p : v.errors) out << "        " << p << "\n";
+        for (auto& w : v.warnings) out << "        " << w << "\n";
+        for (auto& n : v.notes) out << "        note: " << n << "\n";
+        if (!d.udr && !d.dependents.empty())
+            out << "        used by " << joined(d.dependents)
+                << ": a DROP would fail, so the fix turns it into a UDR declaration (CREATE OR ALTER keeps them; the "
+                   "server needs plugins/udr/lib"
+                << decl::udr_module_name(mine->module) << ".so)\n";
+        out << "        fix:\n" << fix(d, *mine) << "\n";
     }
-    out << checked << " declarations of this library checked, " << errors << " wrong, " << notes << " notes\n";
-    return errors ? 1 : 0;
+    out << checked << " declarations of this library checked (" << udrs << " UDR), " << errors << " wrong, "
+        << warnings << " warnings, " << notes << " notes\n";
+    return errors ? 1 : warnings ? 3 : 0;
 }
 
 }  // namespace udf::checkdb

@@ -282,7 +282,72 @@ std::string udr_declaration(const reg::Function& f, reg::Module m, const UdrLeng
         const int cap_utf8 = l.result > 0 ? l.result / 4 : l.utf8;
         o << udr_type(r.type, udr_length(r.length, r.charset, cap, cap_utf8), r.charset);
     }
+    if (f.deterministic) o << " DETERMINISTIC";  // the engine may reuse an answer within a statement
     o << "\n  EXTERNAL NAME '" << udr_module_name(m) << "!" << f.name << "' ENGINE UDR;\n";
+    return o.str();
+}
+
+std::string charset_sql_name(reg::Charset c) { return charset_name(c); }
+
+namespace {
+
+std::string text_as(const char* word, int length, reg::Charset cs, const TextAs* as) {
+    const int n = as && as->length > 0 ? as->length : length;
+    const std::string set = as && !as->charset.empty() ? as->charset : charset_name(cs);
+    return std::string(word) + "(" + std::to_string(n) + ") CHARACTER SET " + set;
+}
+
+const TextAs* nth(const std::vector<TextAs>& texts, std::size_t i) { return i < texts.size() ? &texts[i] : nullptr; }
+
+}  // namespace
+
+std::string udr_declaration_as(const reg::Function& f, reg::Module m, const std::string& name,
+                               const std::vector<TextAs>& texts, const TextAs& result,
+                               const std::vector<std::string>& arg_names) {
+    std::ostringstream o;
+    o << "CREATE OR ALTER FUNCTION " << name;
+    const std::size_t n = reg::sql_arg_count(f);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& a = f.args[i];
+        o << (i ? ",\n  " : " (\n  ")
+          << (i < arg_names.size() && !arg_names[i].empty() ? arg_names[i] : "p" + std::to_string(i + 1)) << " "
+          << (a.type == reg::Type::CString ? text_as("VARCHAR", a.length, a.charset, nth(texts, i))
+                                           : udr_type(a.type, a.length, a.charset));
+    }
+    if (n) o << ")";
+    const auto& r = f.result;
+    o << "\n  RETURNS "
+      << (r.form == reg::Form::Parameter ? std::string("BLOB")
+          : r.type == reg::Type::CString ? text_as("VARCHAR", r.length, r.charset, &result)
+                                         : udr_type(r.type, r.length, r.charset));
+    o << "\n  EXTERNAL NAME '" << udr_module_name(m) << "!" << f.name << "' ENGINE UDR;\n";
+    return o.str();
+}
+
+std::string declaration_as(const reg::Function& f, reg::Module m, const std::string& name,
+                           const std::vector<TextAs>& texts, const TextAs& result) {
+    std::ostringstream o;
+    o << "DECLARE EXTERNAL FUNCTION " << name;
+    const std::size_t n = reg::arg_count(f);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& a = f.args[i];
+        o << (i ? ",\n  " : "\n  ")
+          << (a.type == reg::Type::CString ? text_as("CSTRING", a.length, a.charset, nth(texts, i))
+                                           : type_name(a.type, a.length, a.charset));
+        if (a.null && a.type != reg::Type::Blob) o << " NULL";
+    }
+    o << "\n  RETURNS ";
+    const auto& r = f.result;
+    const std::string rt = r.type == reg::Type::CString ? text_as("CSTRING", r.length, r.charset, &result)
+                           : r.form == reg::Form::Parameter ? std::string()
+                                                            : type_name(r.type, r.length, r.charset);
+    switch (r.form) {
+        case reg::Form::Parameter: o << "PARAMETER " << r.parameter; break;
+        case reg::Form::ByValue: o << rt << " BY VALUE"; break;
+        case reg::Form::FreeIt: o << rt << " FREE_IT"; break;
+        case reg::Form::Argument: o << rt; break;
+    }
+    o << "\n  ENTRY_POINT '" << f.name << "' MODULE_NAME '" << module_name(m) << "';\n";
     return o.str();
 }
 

@@ -46,6 +46,25 @@ std::string udr_module_name(reg::Module m);  // "udflib_udr": the file plugins/u
 std::string udr_declaration(const reg::Function& f, reg::Module m, const UdrLengths& l);
 std::string udr_script(reg::Module m, const UdrLengths& l);
 
+// A text argument's or result's length (in characters) and character set as
+// a database declares it; 0 / empty: the registry's.
+struct TextAs {
+    int length = 0;
+    std::string charset;
+};
+// The declarations of an entry point under a database's own name, with that
+// database's text lengths and character sets: texts[i] for argument i + 1
+// (entries for other types and missing entries take the registry's), result
+// for a text result. The UDR form keeps the given argument names (p<i> where
+// none is given).
+std::string udr_declaration_as(const reg::Function& f, reg::Module m, const std::string& name,
+                               const std::vector<TextAs>& texts, const TextAs& result,
+                               const std::vector<std::string>& arg_names = {});
+std::string declaration_as(const reg::Function& f, reg::Module m, const std::string& name,
+                           const std::vector<TextAs>& texts, const TextAs& result);
+// The SQL name of a registry character set ("ISO8859_1").
+std::string charset_sql_name(reg::Charset c);
+
 // A harmless SQL value of an argument's type, used by the smoke test.
 std::string sample(const reg::Arg& a);
 // An SQL NULL of an argument's type (a typed CAST, so the call resolves).

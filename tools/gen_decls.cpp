@@ -9,8 +9,6 @@
 //   gen_decls smoke <module> <file>   write the smoke test for the SQL runner
 //   gen_decls examples <module> <file>   write the test of the manual's examples
 //   gen_decls manual write|check <dir>   the reference manual (docs/manual)
-//   gen_decls checkdb <database> [--user U] [--password P]
-//                                 check a database's declarations against the library
 //   gen_decls renamed             list the functions declared under another name
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +18,6 @@
 #include <sstream>
 
 #include "declarations.h"
-#include "checkdb.h"
 #include "manual.h"
 
 using namespace udf;
@@ -86,19 +83,6 @@ int main(int argc, char** argv) {
         }
         return bad ? 1 : 0;
     }
-    if (argc >= 3 && !std::strcmp(argv[1], "checkdb")) {
-        checkdb::Options o;
-        o.database = argv[2];
-        for (int i = 3; i + 1 < argc; i += 2) {
-            if (!std::strcmp(argv[i], "--user")) o.user = argv[i + 1];
-            else if (!std::strcmp(argv[i], "--password")) o.password = argv[i + 1];
-            else {
-                std::cerr << "unknown option " << argv[i] << "\n";
-                return 2;
-            }
-        }
-        return checkdb::run(o, std::cout, std::cerr);
-    }
     if (argc >= 4 && !std::strcmp(argv[1], "udr")) {
         const auto m = decl::module_named(argv[2]);
         if (!m) {
@@ -130,6 +114,6 @@ int main(int argc, char** argv) {
     }
     std::cerr << "usage: gen_decls write|check <sqldir> | udr <module> <file> [--text N] [--utf8 N] [--result N]\n"
                  "       | smoke|examples <module> <file> | manual write|check <dir>\n"
-                 "       | checkdb <db> [--user U --password P] | renamed\n";
+                 "       | renamed   (checking a database: udflib-dba check)\n";
     return 2;
 }

@@ -96,6 +96,9 @@ void entry(std::ostringstream& o, const reg::Function& f) {
     o << ")\n  RETURNS " << result_text(f) << "\n```\n\n";
     o << (f.description ? f.description : "(No description yet.)") << "\n\n";
     o << "NULL: " << null_text(f) << "\n";
+    if (!f.deterministic)
+        o << "\nNot deterministic: the same arguments may give another answer (or act on the server "
+             "machine), so the UDR declaration leaves out DETERMINISTIC and the engine calls it every time.\n";
     bool first = true;
     for (const auto& x : f.examples) {
         if (!x.call) break;
@@ -148,6 +151,20 @@ std::map<std::string, std::string> pages() {
     }
     for (auto& [fam, entries] : by_family)
         if (!known.count(fam)) throw std::runtime_error("family without a manual title: " + fam);
+    index << "\n## Functions that are not deterministic\n\n"
+          << "Every other function gives the same answer for the same arguments and is declared DETERMINISTIC "
+             "as a UDR. These draw random numbers, make new UUIDs or use files on the server machine:\n\n";
+    for (const auto& fam : kFamilies) {
+        auto it = by_family.find(fam.folder);
+        if (it == by_family.end()) continue;
+        std::string names;
+        for (const auto* e : it->second)
+            if (!e->function->deterministic) {
+                const std::string name = decl::sql_name(e->function->name);
+                names += (names.empty() ? "" : ", ") + ("[" + name + "](" + fam.folder + ".md#" + name + ")");
+            }
+        if (!names.empty()) index << "- " << fam.title << ": " << names << "\n";
+    }
     out["README.md"] = index.str();
     return out;
 }

@@ -9,6 +9,7 @@
 //   UDF_REGISTER(
 //       UDF_FUNCTION(mid, ret_cstring(), {cstring(), integer(), integer()}),
 //       UDF_FUNCTION(character, ret_cstring(1), {integer()}).smoke({"65"}),
+//       UDF_FUNCTION(getrandom, ret(Type::Integer), {integer()}).not_deterministic(),
 //       UDF_FUNCTION(dnvl, ret(Type::Double), {dbl(), dbl()}).null_is_value()
 //           .doc("The first value, or the second when the first is NULL.")
 //           .example("dnvl(NULL, 2.5)", "2.5"))
@@ -98,6 +99,10 @@ struct Function {
     const char* smoke_args[kMaxArgs] = {};
     // Reads SQL NULL as a value (documented; the default is "any NULL gives NULL").
     bool nulls_as_values = false;
+    // The same arguments always give the same answer. False for functions that
+    // draw random numbers, read the clock, a file or other process state, or
+    // act on the world (write a file): the engine must call them every time.
+    bool deterministic = true;
     // One or two sentences for the reference manual, and example calls.
     const char* description = nullptr;
     Example examples[kMaxExamples] = {};
@@ -106,6 +111,11 @@ struct Function {
     constexpr Function null_is_value() const {
         Function f = *this;
         f.nulls_as_values = true;
+        return f;
+    }
+    constexpr Function not_deterministic() const {
+        Function f = *this;
+        f.deterministic = false;
         return f;
     }
     constexpr Function doc(const char* text) const {
@@ -311,6 +321,7 @@ const Table* const* tables_end();
 // UDF_FUNCTION(identifier, result, {arguments...})
 //     [.smoke({"sql value", ...})]   values for the generated smoke call
 //     [.null_is_value()]             reads SQL NULL as a value
+//     [.not_deterministic()]         may answer otherwise for the same arguments
 //     [.doc("...")]                  the manual's description
 //     [.example("f(1)", "2")]        a manual example, run as a test
 #define UDF_FUNCTION(NAME, ...) ::udf::reg::entry<decltype(NAME), &NAME>(#NAME, __VA_ARGS__)

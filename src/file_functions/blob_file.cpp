@@ -188,6 +188,7 @@ UDF_EXPORT BLOBCALLBACK blob_load(const char* path, BLOBCALLBACK out) {
 
 UDF_REGISTER(
     UDF_FUNCTION(blob_save, ret(Type::Integer), {cstring(kPath, Charset::None), blob()})
+        .not_deterministic()
         .smoke({"'/nonexistent-dir/udf-smoke'", "CAST('abc' AS BLOB SUB_TYPE TEXT)"})
         .doc("Writes the BLOB's bytes to the plain file at the path on the server machine and answers the number of "
              "bytes written; -2 when the file cannot be written (a missing directory, not a plain file, a symlink as "
@@ -198,6 +199,7 @@ UDF_REGISTER(
         .example("blob_save('/nonexistent-dir/udf-example', CAST('abc' AS BLOB))", "-2")
         .example("blob_save('/', CAST('abc' AS BLOB))", "-2"),
     UDF_FUNCTION(blob_load, ret_parameter(2), {cstring(kPath, Charset::None), blob()})
+        .not_deterministic()
         .smoke({"'/nonexistent-dir/udf-smoke'"})
         .null_is_value()
         .doc("A BLOB of the bytes of the plain file at the path on the server machine, unchanged; an empty BLOB "

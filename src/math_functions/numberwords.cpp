@@ -82,8 +82,7 @@ const char* const NUM[kLanguages * kWordsPerLanguage] = {
     // fo
     "null", "ein", "tveir", "tr\xED" "ggir", "f\xFD" "ra", "fimm", "seks", "sjey", "\xE1" "tta", "n\xED" "ggju", ",",
     // lu
-    "eent", "zwee", "dr\xE4" "i", "v\xE9" "ier", "f\xEB" "nnef", "sechs", "siwen", "aacht", "n\xE9" "ng",
-    "z\xE9" "ng", ",",
+    "null", "eent", "zwee", "dr\xE4" "i", "v\xE9" "ier", "f\xEB" "nnef", "sechs", "siwen", "aacht", "n\xE9" "ng", ",",
     // w2
     "z\xE9" "r\xF4", "onk", "deus", "troes", "cwate", "c\xE9" "nk", "sh\xEE" "jh", "set", "\xFB" "t", "no\xFB" "v", ",",
 };

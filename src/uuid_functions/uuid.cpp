@@ -319,21 +319,27 @@ UDF_REGISTER_WITH_INTERNALS(
     UDF_INTERNALS("urlchars", "_uuid_to_guid", "guid_to__uuid", "_uuid_to_uuid", "uuid_to__uuid", "sq_to_int",
                   "get__uuid_timestamp"),
     UDF_FUNCTION(uuid1mac, ret_cstring(36, Charset::None), {})
+        .not_deterministic()
         .doc("A new version-1 UUID (time and the hardware address of eth0) in the canonical 36-character form.")
         .example("uuidversion(uuid1mac()) IN ('V1a', 'V1b')", "true"),
     UDF_FUNCTION(uuid1maccompr, ret_cstring(22, Charset::None), {})
+        .not_deterministic()
         .doc("A new version-1 UUID with the hardware address of eth0, in the compressed 22-character form.")
         .example("check_uuidcompr(uuid1maccompr())", "1"),
     UDF_FUNCTION(uuid1rand, ret_cstring(36, Charset::None), {})
+        .not_deterministic()
         .doc("A new version-1 UUID with the process's random node (first node byte 0x80 or above), canonical form.")
         .example("uuidversion(uuid1rand())", "V1b"),
     UDF_FUNCTION(uuid1randcompr, ret_cstring(22, Charset::None), {})
+        .not_deterministic()
         .doc("A new version-1 UUID with the random node, compressed form.")
         .example("uuidversion(expanduuidcompr(uuid1randcompr()))", "V1b"),
     UDF_FUNCTION(uuid4, ret_cstring(36, Charset::None), {})
+        .not_deterministic()
         .doc("A new version-4 (random) UUID in the canonical form; the bits come from the kernel's random source.")
         .example("uuidversion(uuid4())", "V4"),
     UDF_FUNCTION(uuid4compr, ret_cstring(22, Charset::None), {})
+        .not_deterministic()
         .doc("A new version-4 UUID in the compressed form.")
         .example("CHAR_LENGTH(uuid4compr())", "22"),
     UDF_FUNCTION(compressuuid, ret_cstring(22, Charset::None), {kGuid})

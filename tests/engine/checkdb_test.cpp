@@ -1,42 +1,20 @@
-// gen_decls checkdb against real databases: one declared with our scripts,
-// one with deliberately wrong declarations, one with other names and
-// lengths for the same entry points. The fix it prints must repair the
-// database.
+// udflib-dba check against real databases: the shipped scripts (legacy and
+// UDR), wrong legacy and UDR declarations, a legacy argument without NULL,
+// other names and lengths for the same entry points. The fix it prints must
+// repair the database, also where views and procedures use the function.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "fbdb.h"
+#include "support/dba_run.h"
 #include "support/engine_suite.h"
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-};
+using fbtest::dba;
 
-Outcome checkdb_path(const std::string& db) {
-    std::string out;
-    FILE* p = popen((std::string(GEN_DECLS_BIN) + " checkdb " + db + " 2>&1").c_str(), "r");
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int st = pclose(p);
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
-}
-
-// Runs the check on the test's database; the embedded engine opens a
-// database in one process at a time, so the test's attachment is closed for
-// it and opened again afterwards.
-Outcome checkdb(fb::TestDatabase& db) {
-    db.conn().close();
-    Outcome r = checkdb_path(db.path());
-    db.reconnect("UTF8");
-    return r;
-}
 // The statements after "fix:" lines, as one script.
 std::string fixes(const std::string& report) {
     std::string script;
@@ -50,7 +28,11 @@ std::string fixes(const std::string& report) {
     return script;
 }
 
-// The UDF directory of the engine's root (the Firebird 4 run has a root of its own).
+void expect_lines(const std::string& out, std::initializer_list<const char*> want) {
+    for (const char* w : want) EXPECT_NE(out.find(w), std::string::npos) << w << "\n" << out;
+}
+
+// The UDF directory of the engine's root (another engine has a root of its own).
 std::string udf_dir() {
     const char* root = std::getenv("FIREBIRD");
     return root ? std::string(root) + "/UDF" : std::string(UDF_DIR);
@@ -58,16 +40,22 @@ std::string udf_dir() {
 
 struct CheckDb : fbtest::EngineTest {};
 
-TEST_F(CheckDb, OurScriptsFit) {
-    fb::TestDatabase db(fb::library_scripts());
-    const auto r = checkdb(db);
+TEST_F(CheckDb, ShippedScriptsFit) {
+    fb::TestDatabase legacy({UDFLIB_SOURCE_DIR "/sql/udflib.sql", UDFLIB_SOURCE_DIR "/sql/fileudf.sql"});
+    auto r = dba(legacy, "check");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("ok     MID (udflib!mid)"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("ok     BLOB_SAVE (fileudf!blob_save)"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" 0 wrong, 0 notes"), std::string::npos) << r.out;
+    expect_lines(r.out, {"ok      MID (udflib!mid)\n", "ok      BLOB_SAVE (fileudf!blob_save)\n",
+                         "(0 UDR), 0 wrong, 0 warnings, 0 notes"});
+    // An all-UDR database is checked as such, not found empty.
+    fb::TestDatabase udr({UDFLIB_SOURCE_DIR "/sql/udflib_udr.sql", UDFLIB_SOURCE_DIR "/sql/fileudf_udr.sql"});
+    r = dba(udr, "check");
+    EXPECT_EQ(r.status, 0) << r.out;
+    expect_lines(r.out, {"ok      MID (udflib_udr!mid, UDR)", "ok      STRBLOB (udflib_udr!strblob, UDR)",
+                         "ok      BLOB_SAVE (fileudf_udr!blob_save, UDR)", " 0 wrong, 0 warnings"});
+    EXPECT_EQ(r.out.find("declarations of this library checked (0 UDR)"), std::string::npos) << r.out;
 }
 
-TEST_F(CheckDb, WrongDeclarationsAreErrorsWithTheirFix) {
+TEST_F(CheckDb, WrongLegacyDeclarationsAreErrorsWithTheirFix) {
     fb::TestDatabase db({});
     db.conn().run_script(R"(
 DECLARE EXTERNAL FUNCTION mid INTEGER, INTEGER, INTEGER RETURNS CSTRING(100) FREE_IT
@@ -82,39 +70,127 @@ DECLARE EXTERNAL FUNCTION strblob CSTRING(100) NULL, BLOB RETURNS BLOB
   ENTRY_POINT 'strblob' MODULE_NAME 'udflib';
 DECLARE EXTERNAL FUNCTION addday TIMESTAMP NULL, INTEGER NULL RETURNS TIMESTAMP
   ENTRY_POINT 'addday' MODULE_NAME 'udflib';
+DECLARE EXTERNAL FUNCTION my_r_z_null DOUBLE PRECISION NULL RETURNS DOUBLE PRECISION BY VALUE
+  ENTRY_POINT 'r_z' MODULE_NAME 'udflib';
 DECLARE EXTERNAL FUNCTION not_ours INTEGER RETURNS INTEGER BY VALUE
   ENTRY_POINT 'abs' MODULE_NAME 'ib_udf';
 )");
-    const auto r = checkdb(db);
+    const auto r = dba(db, "check");
     EXPECT_EQ(r.status, 1) << r.out;
-    const char* want[] = {
-        "ERROR  MID (udflib!mid)",
+    expect_lines(r.out, {
+        "ERROR   MID (udflib!mid): the server would pass the wrong bytes",
         "argument 1 is INTEGER, the entry point takes CSTRING",
-        "ERROR  MY_R_Z (udflib!r_z)",
+        "ERROR   MY_R_Z (udflib!r_z)",
         "the result is passed by reference, FREE_IT, the entry point needs BY VALUE",
-        "ERROR  STRINGLENGTH (udflib!stringlength)",
+        "ERROR   STRINGLENGTH (udflib!stringlength)",
         "2 arguments declared, the entry point takes 1",
-        "ERROR  BLOBSIZE (udflib!blobsize)",
+        "ERROR   BLOBSIZE (udflib!blobsize)",
         "argument 1 is CSTRING, the entry point takes BLOB",
-        "ERROR  STRBLOB (udflib!strblob)",
+        "ERROR   STRBLOB (udflib!strblob)",
         "the result must be RETURNS PARAMETER 2",
-        "ERROR  ADDDAY (udflib!addday)",
+        "ERROR   ADDDAY (udflib!addday)",
         "the result is passed by reference, the entry point needs by reference, FREE_IT",
-        "6 declarations of this library checked, 6 wrong",
-    };
-    for (const char* w : want) EXPECT_NE(r.out.find(w), std::string::npos) << w << "\n" << r.out;
+        // A null pointer where r_z reads a double would crash the server: an error, not a warning.
+        "ERROR   MY_R_Z_NULL (udflib!r_z)",
+        "argument 1 is passed by reference with NULL, the entry point needs by reference",
+        "7 declarations of this library checked (0 UDR), 7 wrong",
+    });
     // addday's arguments fit (TIMESTAMP NULL, INTEGER NULL): only its result is wrong.
-    EXPECT_EQ(r.out.find("argument 1 is passed"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("argument 1 is passed by reference,"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("NOT_OURS"), std::string::npos) << r.out;
 
-    // The printed fix keeps the database's own names and repairs every error.
+    // Nothing uses them: the fix drops and declares again under the database's own names.
     const std::string fix = fixes(r.out);
     EXPECT_NE(fix.find("DROP EXTERNAL FUNCTION MY_R_Z;\nDECLARE EXTERNAL FUNCTION MY_R_Z"), std::string::npos) << fix;
     db.conn().run_script(fix);
-    const auto again = checkdb(db);
+    const auto again = dba(db, "check");
     EXPECT_EQ(again.status, 0) << again.out;
     EXPECT_EQ(db.conn().query_text("SELECT my_r_z(2.5), mid('abcdef', 2, 3) FROM RDB$DATABASE"),
               std::vector<std::string>{"2.5|cde"});
+}
+
+// Without NULL the server passes an empty text or 0 for SQL NULL: no wrong
+// bytes, another answer. The warning says so, and what it says is what the
+// engine does.
+TEST_F(CheckDb, ArgumentWithoutNullIsAWarning) {
+    fb::TestDatabase db({});
+    db.conn().run_script(R"(
+DECLARE EXTERNAL FUNCTION mid CSTRING(32765) CHARACTER SET ISO8859_1, INTEGER NULL, INTEGER
+  RETURNS CSTRING(32765) CHARACTER SET ISO8859_1 FREE_IT ENTRY_POINT 'mid' MODULE_NAME 'udflib';
+)");
+    EXPECT_EQ(db.conn().query_text("SELECT mid(NULL, 0, 2), mid('abc', 0, NULL) FROM RDB$DATABASE"),
+              std::vector<std::string>{"(empty)|(empty)"});
+    const auto r = dba(db, "check");
+    EXPECT_EQ(r.status, 3) << r.out;
+    expect_lines(r.out, {"WARNING MID (udflib!mid): an SQL NULL reaches the function as a value",
+                         "argument 1 is declared without NULL: an SQL NULL arrives as an empty text",
+                         "argument 3 is declared without NULL: an SQL NULL arrives as 0 ",
+                         "0 wrong, 1 warnings"});
+    EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+    db.conn().run_script(fixes(r.out));
+    EXPECT_EQ(dba(db, "check").status, 0);
+    EXPECT_EQ(db.conn().query_text("SELECT mid(NULL, 0, 2), mid('abc', 0, NULL) FROM RDB$DATABASE"),
+              std::vector<std::string>{"NULL|NULL"});
+}
+
+// The engine reads UDR declarations from the arguments' domains; a declared
+// type the binding converts is a note (the refused ones cannot be declared
+// with this binding in place: declared_check_test judges them).
+TEST_F(CheckDb, UdrDeclarationsAreReadFromTheirDomains) {
+    fb::TestDatabase db({});
+    db.conn().run_script(R"(
+CREATE FUNCTION udr_c2f (p1 INTEGER) RETURNS DOUBLE PRECISION EXTERNAL NAME 'udflib_udr!c2f' ENGINE UDR;
+CREATE FUNCTION mid_1251 (s VARCHAR(10) CHARACTER SET WIN1251, a NUMERIC(9,2), b INTEGER)
+  RETURNS VARCHAR(10) CHARACTER SET WIN1251 EXTERNAL NAME 'udflib_udr!mid' ENGINE UDR;
+CREATE DOMAIN short_text AS VARCHAR(100) CHARACTER SET UTF8;
+CREATE FUNCTION u_up (s short_text) RETURNS short_text EXTERNAL NAME 'udflib_udr!u_upper' ENGINE UDR;
+CREATE FUNCTION strblob_x (s VARCHAR(100)) RETURNS BLOB SUB_TYPE TEXT EXTERNAL NAME 'udflib_udr!strblob' ENGINE UDR;
+)");
+    const auto r = dba(db, "check");
+    EXPECT_EQ(r.status, 0) << r.out;
+    expect_lines(r.out, {
+        "ok      UDR_C2F (udflib_udr!c2f, UDR)",
+        "note: argument 1 is INTEGER, the entry point takes DOUBLE PRECISION: the engine converts it as CAST does",
+        "ok      MID_1251 (udflib_udr!mid, UDR)",
+        "note: argument 1 is 10 characters long, ours 32765 (longer texts are refused)",
+        "note: argument 1 has character set WIN1251, ours ISO8859_1",
+        "note: argument 2 is NUMERIC(9,2), the entry point takes INTEGER",
+        "note: the result is 10 characters long, ours 32765 (longer results are the server's string right truncation)",
+        // Characters, not the 400 bytes they take.
+        "ok      U_UP (udflib_udr!u_upper, UDR)",
+        "note: argument 1 is 100 characters long, ours 8191",
+        "ok      STRBLOB_X (udflib_udr!strblob, UDR)",
+        "4 declarations of this library checked (4 UDR), 0 wrong",
+    });
+}
+
+// A DROP fails while a view or procedure uses the function ("there are 1
+// dependencies"): the printed fix turns the declaration into a UDR in place.
+TEST_F(CheckDb, FixOfAFunctionInUseKeepsItsDependents) {
+    fb::TestDatabase db({});
+    db.conn().run_script(R"(
+DECLARE EXTERNAL FUNCTION mid CSTRING(40) CHARACTER SET ISO8859_1 NULL, INTEGER NULL, INTEGER NULL
+  RETURNS CSTRING(40) CHARACTER SET ISO8859_1 ENTRY_POINT 'mid' MODULE_NAME 'udflib';
+COMMIT;
+CREATE VIEW v AS SELECT mid('abcdef', 2, 3) AS m FROM RDB$DATABASE;
+SET TERM ^;
+CREATE PROCEDURE p RETURNS (m VARCHAR(40)) AS BEGIN m = mid('abcdef', 1, 2); SUSPEND; END^
+SET TERM ;^
+)");
+    const auto r = dba(db, "check");
+    EXPECT_EQ(r.status, 1) << r.out;
+    expect_lines(r.out, {"ERROR   MID (udflib!mid)",
+                         "the result is passed by reference, the entry point needs by reference, FREE_IT",
+                         "procedure P", "view V", ": a DROP would fail"});
+    const std::string fix = fixes(r.out);
+    EXPECT_EQ(fix.find("DROP"), std::string::npos) << fix;
+    EXPECT_NE(fix.find("CREATE OR ALTER FUNCTION MID (\n  p1 VARCHAR(40) CHARACTER SET ISO8859_1,"), std::string::npos)
+        << fix;
+    db.conn().run_script(fix);
+    const auto again = dba(db, "check");
+    EXPECT_EQ(again.status, 0) << again.out;
+    EXPECT_NE(again.out.find("ok      MID (udflib_udr!mid, UDR)"), std::string::npos) << again.out;
+    EXPECT_EQ(db.conn().query_text("SELECT v.m, p.m FROM v CROSS JOIN p"), std::vector<std::string>{"cde|bc"});
 }
 
 TEST_F(CheckDb, OtherNamesAndLengthsFitWithNotes) {
@@ -124,19 +200,26 @@ DECLARE EXTERNAL FUNCTION substr_bytes CSTRING(80) CHARACTER SET ISO8859_1 NULL,
   RETURNS CSTRING(80) CHARACTER SET ISO8859_1 FREE_IT ENTRY_POINT 'mid' MODULE_NAME 'udflib';
 DECLARE EXTERNAL FUNCTION len_of CSTRING(32765) CHARACTER SET WIN1251 NULL RETURNS INTEGER FREE_IT
   ENTRY_POINT 'stringlength' MODULE_NAME ')" + udf_dir() + R"(/udflib.so';
+DECLARE EXTERNAL FUNCTION "u upper" CSTRING(100) CHARACTER SET UTF8 NULL RETURNS CSTRING(100) CHARACTER SET UTF8
+  FREE_IT ENTRY_POINT 'u_upper' MODULE_NAME 'udflib';
 )");
-    const auto r = checkdb(db);
+    const auto r = dba(db, "check");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("ok     SUBSTR_BYTES (udflib!mid)"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("argument 1 is 80 bytes long, ours 32765 (longer texts are refused)"), std::string::npos)
-        << r.out;
-    EXPECT_NE(r.out.find("ok     LEN_OF (udflib!stringlength)"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("argument 1 has character set id 52, ours 21"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("2 declarations of this library checked, 0 wrong, 3 notes"), std::string::npos) << r.out;
+    expect_lines(r.out, {"ok      SUBSTR_BYTES (udflib!mid)",
+                         "argument 1 is 80 characters long, ours 32765 (longer texts are refused)",
+                         "ok      LEN_OF (udflib!stringlength)",
+                         "argument 1 has character set WIN1251, ours ISO8859_1",
+                         "ok      \"u upper\" (udflib!u_upper)", "argument 1 is 100 characters long, ours 8191",
+                         "3 declarations of this library checked (0 UDR), 0 wrong, 0 warnings, 5 notes"});
 }
 
-TEST_F(CheckDb, UnreadableDatabaseIsStatusTwo) {
-    const auto r = checkdb_path("/nonexistent-dir/none.fdb");
+TEST_F(CheckDb, UsageAndUnreadableDatabase) {
+    auto r = fbtest::dba_path("--help");
+    EXPECT_EQ(r.status, 0) << r.out;
+    expect_lines(r.out, {"udflib-dba check <database>", "udflib-dba migrate <database> [--to udr|legacy] [--dry-run]"});
+    EXPECT_EQ(fbtest::dba_path("checkdb x.fdb").status, 2);
+    EXPECT_EQ(fbtest::dba_path("migrate x.fdb --to sideways").status, 2);
+    r = fbtest::dba_path("check /nonexistent-dir/none.fdb");
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_NE(r.out.find("cannot read /nonexistent-dir/none.fdb"), std::string::npos) << r.out;
 }

@@ -5,9 +5,11 @@
 //
 // Built with -DUDFLIB_TSAN=ON this runs under ThreadSanitizer, which reports
 // any unsynchronised access to shared state (random generators, UUID state,
-// caches, static buffers). In every build, a function that answers the same
-// twice in a row must give every thread that same answer: a shared buffer
-// overwritten by another thread shows as a wrong result.
+// caches, static buffers). In every build, every thread must get the answer a
+// lone caller gets from a deterministic function (one the registry does not
+// mark otherwise): a shared buffer overwritten by another thread shows as a
+// wrong result. The others (random numbers, UUIDs, files) are called all the
+// same, for crashes and races.
 //
 //   UDF_THREADS=16 UDF_THREAD_CALLS=40 registry_threads_test
 #include <gtest/gtest.h>
@@ -91,13 +93,14 @@ TEST_P(Threads, ManyAtOnceAnswerAsOne) {
     const reg::Function& f = *GetParam();
     const int threads = env_int("UDF_THREADS", 16);
     const int calls = env_int("UDF_THREAD_CALLS", 40);
-    // Answers that do not change between calls (not random, not the clock)
-    // are what every thread must get.
+    const bool fixed = f.deterministic;
     std::string want[2];
-    bool fixed[2];
     for (int large = 0; large < 2; ++large) {
         want[large] = call(f, large);
-        fixed[large] = call(f, large) == want[large];
+        // A function that answers otherwise alone is missing its mark in the registry.
+        if (fixed) {
+            ASSERT_EQ(call(f, large), want[large]) << f.name << (large ? " (large)" : "") << " is not deterministic";
+        }
     }
     std::atomic<long> wrong[2] = {0, 0};
     std::mutex m;
@@ -111,7 +114,7 @@ TEST_P(Threads, ManyAtOnceAnswerAsOne) {
                 // Every fourth call with the large arguments, at different moments per thread.
                 const int large = (i + t) % 4 == 0;
                 const std::string got = call(f, large);
-                if (fixed[large] && got != want[large]) {
+                if (fixed && got != want[large]) {
                     ++wrong[large];
                     std::lock_guard<std::mutex> lock(m);
                     if (example[large].empty())
@@ -120,13 +123,9 @@ TEST_P(Threads, ManyAtOnceAnswerAsOne) {
             }
         });
     for (auto& th : pool) th.join();
-    for (int large = 0; large < 2; ++large) {
-        // An answer that follows the clock may have moved on during the run:
-        // only one a lone caller still gets counts.
-        if (!fixed[large] || call(f, large) != want[large]) continue;
+    for (int large = 0; large < 2; ++large)
         EXPECT_EQ(wrong[large].load(), 0) << f.name << (large ? " (large)" : "") << ": " << wrong[large]
                                           << " concurrent calls answered otherwise than alone, e.g. " << example[large];
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, Threads, ::testing::ValuesIn(functions()),

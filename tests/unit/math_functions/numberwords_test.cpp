@@ -125,7 +125,9 @@ TEST(NumberWords, Spelling) {
         {5, 0, "Uk", "***five***"},
         {6, 0, "b1", "***c\x92" "hwec\x92" "h***"},
         {10, 1, "ie", "***a haon-n\xE1" "id-,-n\xE1" "id***"},
-        {0, 0, "lu", "***eent***"},
+        // Every Luxembourgish digit, 0 as "null".
+        {1234567890.5, 1, "lu", "***eent-zwee-dr\xE4" "i-v\xE9" "ier-f\xEB" "nnef-sechs-siwen-aacht-n\xE9" "ng-null-,-f\xEB" "nnef***"},
+        {0, 0, "lu", "***null***"},
         // Negative: the words of the magnitude, a minus sign before the first.
         {-12.5, 1, "uk", "***-one-two-dot-five***"},
         {-0.25, 2, "de", "***-null-Komma-zwei-f\xFC" "nf***"},

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -258,11 +260,20 @@ TEST_F(UuidGenerated, MacNodeIsTheInterfaceAddress) {
     }
 }
 
+// The bounds come from gettimeofday, the clock the generator reads: time()
+// follows the kernel's coarse clock, which can still show the previous
+// second for a few milliseconds after gettimeofday has passed it.
+std::int64_t wall_seconds() {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    return tv.tv_sec;
+}
+
 TEST_F(UuidGenerated, CreationTimeIsNow) {
-    const std::time_t before = std::time(nullptr);
+    const std::int64_t before = wall_seconds();
     const auto mac = res::text(uuid1mac());
     const auto c = res::text(uuid1randcompr());
-    const std::time_t after = std::time(nullptr);
+    const std::int64_t after = wall_seconds();
     for (const auto& t : {uuidfix::timestamp_seconds(uuid1timestamp(mac->c_str())),
                           uuidfix::timestamp_seconds(uuid1comprtimestamp(c->c_str()))}) {
         EXPECT_GE(t, before);

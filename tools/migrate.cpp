@@ -1,0 +1,89 @@
+#include "migrate.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "checkdb.h"
+
+namespace udf::migrate {
+
+int run(const Options& o, std::ostream& out, std::ostream& err) {
+    std::vector<dba::Declaration> decls;
+    try {
+        decls = dba::read_declarations(o.db);
+    } catch (const dba::DbError& e) {
+        err << "cannot read " << o.db.database << ": " << e.what() << "\n";
+        return 2;
+    }
+    std::vector<std::string> refusals, statements, notes;
+    int moved = 0;
+    for (const auto& d : decls) {
+        const auto mine = checkdb::ours(d);
+        if (!mine) continue;
+        const auto v = checkdb::judge(d, *mine);
+        const std::string name = dba::qualified_name(d);
+        // A declaration the check calls wrong is never carried over.
+        for (const auto& e : v.errors) refusals.push_back(name + " is wrong: " + e + " (udflib-dba check prints its fix)");
+        if (d.udr == o.to_udr) continue;
+        const reg::Function& f = *mine->function;
+        if (o.to_udr && !o.accept_warnings)
+            for (const auto& w : v.warnings)
+                refusals.push_back(name + ": " + w + "; as a UDR an SQL NULL gives the library's answer instead " +
+                                   "(--accept-warnings moves it all the same)");
+        if (!o.to_udr && !d.dependents.empty()) {
+            std::string used;
+            for (const auto& x : d.dependents) used += (used.empty() ? "" : ", ") + x;
+            refusals.push_back(name + " is used by " + used +
+                               ": a UDR cannot become a legacy declaration in place (DECLARE EXTERNAL FUNCTION has no "
+                               "CREATE OR ALTER form, and a DROP fails while anything uses the function)");
+            continue;
+        }
+        // Firebird 3 and 5 crashed (SIGSEGV in the engine) when the key of an
+        // expression index was computed through a UDR on removing a deleted
+        // row's old version: such functions stay legacy until that is solved.
+        if (o.to_udr)
+            for (const auto& x : d.dependents)
+                if (x.rfind("expression index ", 0) == 0)
+                    refusals.push_back(name + " is used by " + x +
+                                       ": the engine has crashed computing such an index key through a UDR when it "
+                                       "removes old row versions; it stays legacy (drop the index to move it)");
+        const auto t = checkdb::texts_of(d, f, o.to_udr);
+        for (const auto& n : t.notes) notes.push_back(name + ", " + n);
+        if (o.to_udr) {
+            statements.push_back(decl::udr_declaration_as(f, mine->module, name, t.args, t.result));
+        } else {
+            statements.push_back("DROP FUNCTION " + name + ";\n");
+            statements.push_back(decl::declaration_as(f, mine->module, name, t.args, t.result));
+        }
+        ++moved;
+    }
+    if (!refusals.empty()) {
+        err << "refused, nothing changed:\n";
+        for (const auto& r : refusals) err << "  " << r << "\n";
+        return 1;
+    }
+    const char* to = o.to_udr ? "UDR" : "legacy";
+    if (!moved) {
+        out << "no declaration of this library to move to " << to << " declarations\n";
+        return 0;
+    }
+    if (o.dry_run) {
+        out << "-- " << moved << " declarations to " << to << ", in one transaction\nSET AUTODDL OFF;\n";
+        for (const auto& n : notes) out << "-- " << n << "\n";
+        for (const auto& s : statements) out << "\n" << s;
+        out << "\nCOMMIT;\n";
+        return 0;
+    }
+    try {
+        dba::run_in_one_transaction(o.db, statements);
+    } catch (const dba::DbError& e) {
+        err << "failed, nothing changed: " << e.what() << "\n";
+        return 1;
+    }
+    for (const auto& n : notes) out << "note: " << n << "\n";
+    out << moved << " declarations moved to " << to << " declarations\n";
+    return 0;
+}
+
+}  // namespace udf::migrate
