@@ -59,6 +59,7 @@ unpack() {
 }
 
 mkdir -p "$out"
+began=$(date +%s)
 if [ ! -f "$tarball" ]; then
     # firebird4.sh makes its tarball when missing; a bare "true" runs no tests.
     [ -f "$base" ] || bash "$src/tests/support/firebird4.sh" "$build" "$src" -- true
@@ -92,6 +93,7 @@ in_chroot() {
 # ---- the package, built with the chroot's compiler, ICU and Firebird headers ----
 pkgbuild=$out/build
 start=$(date +%s)
+echo "chroot ready in $(( start - began )) s"
 in_chroot cmake -S "$src" -B "$pkgbuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUDFLIB_WERROR=ON \
     -DUDFLIB_TESTS=OFF -DUDFLIB_BENCH=OFF -DUDFLIB_FIREBIRD_SERIES=4.0 -DUDFLIB_PACKAGE_SUFFIX=+deb13 \
     >"$out/cmake.log" 2>&1 || { tail -30 "$out/cmake.log" >&2; exit 1; }
@@ -142,6 +144,7 @@ udr=$work/pkg$fb4home/plugins/udr
 share=$work/pkg/usr/share/udflib/sql
 for f in "$udf/udflib.so" "$udf/fileudf.so" "$udr/libudflib_udr.so" "$udr/libfileudf_udr.so" \
          "$share/udflib.sql" "$share/fileudf.sql" "$share/udflib_udr.sql" "$share/fileudf_udr.sql" \
+         "$work/pkg/usr/bin/udflib-dba" "$work/pkg/usr/share/man/man1/udflib-dba.1.gz" \
          "$work/pkg/usr/share/doc/udflib/manual/README.md" "$work/pkg/usr/share/doc/udflib/copyright"; do
     [ -f "$f" ] || { echo "missing from the package: $f" >&2; exit 1; }
 done
@@ -183,14 +186,35 @@ fb4() {
         FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" TMPDIR="$root/tmp" "$build/sqltest" -j "$jobs" "$@"
 }
 
+# The package's DBA tool (built here, so it runs on Debian 13's client
+# library) on a database declared by the package's legacy scripts: every
+# declaration fits, the move to the UDRs succeeds, and they fit too.
+isql=/usr/lib/firebird/4.0/bin/isql-fb  # /usr/bin/isql-fb is a wrapper that sets FIREBIRD itself
+dba() {
+    chroot "$rootfs" env -i PATH=/usr/bin:/bin HOME=/tmp TZ=UTC LC_ALL=C ISC_USER=SYSDBA \
+        FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" TMPDIR="$root/tmp" "$@"
+}
+db=$root/tmp/dba.fdb
+printf "CREATE DATABASE '%s' DEFAULT CHARACTER SET UTF8;\nINPUT '%s';\nINPUT '%s';\n" \
+    "$db" "$share/udflib.sql" "$share/fileudf.sql" | dba "$isql" -q -b -ch UTF8 >"$work/dba.log" 2>&1 ||
+    { cat "$work/dba.log" >&2; exit 1; }
+for step in "check $db" "migrate $db" "check $db"; do
+    # shellcheck disable=SC2086
+    dba "$work/pkg/usr/bin/udflib-dba" $step >>"$work/dba.log" 2>&1 ||
+        { echo "udflib-dba $step failed:" >&2; tail -20 "$work/dba.log" >&2; exit 1; }
+done
+echo "udflib-dba: check, migrate to the UDRs, check again: passed"
+
 rc=0
 generated=("$build"/smoke_*.test "$build"/examples_*.test)
-echo "== SQL test files, legacy binding, the package's scripts"
+phase() { echo "== $1 ($(( $(date +%s) - start )) s since the start)"; }
+phase "SQL test files, legacy binding, the package's scripts"
 fb4 --script "$share/udflib.sql" --script "$share/fileudf.sql" "$src"/tests/sql/*/*.test "${generated[@]}" || rc=1
 # As ctest and firebird4.sh run them: the test files with the UDR declarations
 # at the registry's lengths, the generated tests with the package's scripts.
-echo "== SQL test files, UDR binding"
+phase "SQL test files, UDR binding"
 fb4 --binding udr --script "$build/udflib_udr_full.sql" --script "$build/fileudf_udr_full.sql" \
     "$src"/tests/sql/*/*.test || rc=1
 fb4 --binding udr --script "$share/udflib_udr.sql" --script "$share/fileudf_udr.sql" "${generated[@]}" || rc=1
+phase "done"
 exit $rc
