@@ -94,7 +94,10 @@ in_chroot() {
 pkgbuild=$out/build
 start=$(date +%s)
 echo "chroot ready in $(( start - began )) s"
-in_chroot cmake -S "$src" -B "$pkgbuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUDFLIB_WERROR=ON \
+# The optimisation of the tested Debian 12 build (RelWithDebInfo) without its
+# debug information, which cpack strips anyway: a shorter compile.
+in_chroot cmake -S "$src" -B "$pkgbuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DUDFLIB_WERROR=ON \
     -DUDFLIB_TESTS=OFF -DUDFLIB_BENCH=OFF -DUDFLIB_FIREBIRD_SERIES=4.0 -DUDFLIB_PACKAGE_SUFFIX=+deb13 \
     >"$out/cmake.log" 2>&1 || { tail -30 "$out/cmake.log" >&2; exit 1; }
 in_chroot cmake --build "$pkgbuild" -j"$build_jobs" >>"$out/cmake.log" 2>&1 || { tail -30 "$out/cmake.log" >&2; exit 1; }
