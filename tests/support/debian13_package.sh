@@ -161,7 +161,8 @@ grep -q "chown 'firebird':" "$work/control/postinst" || { echo "the postinst doe
 grep -aq /etc/udflib/fileudf.conf "$udf/fileudf.so" || { echo "fileudf.so does not read /etc/udflib/fileudf.conf" >&2; exit 1; }
 # The libraries are Debian 13's: ICU 76, not the Debian 12 build's 72.
 for f in "$udf/udflib.so" "$udr/libudflib_udr.so"; do
-    in_chroot ldd "$f" | grep -q 'libicuuc\.so\.76 ' || { echo "$f does not link ICU 76" >&2; exit 1; }
+    # (Read whole: with pipefail, grep -q stopping early would fail ldd with SIGPIPE.)
+    [[ $(in_chroot ldd "$f") == *"libicuuc.so.76 "* ]] || { echo "$f does not link ICU 76" >&2; exit 1; }
 done
 
 # A private Firebird 4 root: its plugins copied (it refuses a symlinked
