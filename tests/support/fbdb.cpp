@@ -55,6 +55,7 @@ Dpb connect_dpb(const ConnectOptions& o) {
     d.str(isc_dpb_password, o.password);
     d.str(isc_dpb_lc_ctype, o.charset.empty() ? std::string("NONE") : o.charset);
     d.str(isc_dpb_config, o.config);
+    d.str(isc_dpb_sql_role_name, o.role);
     return d;
 }
 

@@ -71,6 +71,7 @@ struct ConnectOptions {
     std::string password;
     std::string charset = "UTF8";  // connection character set (lc_ctype)
     std::string config;    // embedded: firebird.conf lines for the database ("GCPolicy = cooperative")
+    std::string role;              // SQL role of the attachment; empty: none
 };
 
 // A private directory below $TMPDIR (or /tmp), removed with its contents.
