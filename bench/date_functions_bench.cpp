@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "date_functions/arithmetic.h"
-#include "date_functions/calendar.h"
+#include "shared/calendar.h"
 #include "date_functions/construction.h"
 #include "date_functions/dateparts.h"
 #include "udf/frame.h"

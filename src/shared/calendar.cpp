@@ -5,7 +5,7 @@
 // years and months; the results are those of decoding with isc_decode_date,
 // walking the fields and encoding with isc_encode_date (the unit tests compare
 // both for every day of the server's range).
-#include "date_functions/calendar.h"
+#include "shared/calendar.h"
 
 #include "udf/registry.h"
 

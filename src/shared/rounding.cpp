@@ -4,7 +4,7 @@
 // Intermediate values are long double (64-bit significand on x86-64) and are
 // rounded to double only where noted; scaling by 10^n is n multiplications or
 // divisions by ten in succession, which is what makes 1.005 round to 1.01.
-#include "math_functions/rounding.h"
+#include "shared/rounding.h"
 
 #include <cmath>
 #include <cstdint>
