@@ -6,9 +6,10 @@
 #include <ctime>
 
 #include "date_functions/arithmetic.h"
-#include "shared/calendar.h"
+#include "date_functions/calendar.h"
 #include "date_functions/construction.h"
 #include "date_functions/dateparts.h"
+#include "shared/calendar.h"
 #include "udf/frame.h"
 
 namespace {

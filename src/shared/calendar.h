@@ -1,6 +1,6 @@
-// Calendar core of the date family: leap years, month lengths, the day count
-// since 1900, weekday numbers, the three week rules and moving a timestamp by
-// seconds. Proleptic Gregorian calendar, no time zones.
+// Calendar core shared by the date and time-of-day families: leap years,
+// month lengths, the day count since 1900, weekday numbers, the three week
+// rules and moving a timestamp by seconds. Proleptic Gregorian calendar, no time zones.
 //
 // The exported routines keep their historical C signatures. Code inside the
 // library that needs a timestamp without allocating a result buffer uses the
@@ -41,8 +41,6 @@ UDF_EXPORT ISC_QUAD* intern_firstdaykw(ISC_LONG* n, ISC_LONG* y, int iso);
 // ts moved by s seconds (fraction of a second dropped). New 8-byte result
 // buffer; NULL when the result lies outside the server's date range.
 UDF_EXPORT ISC_QUAD* addseconds(ISC_QUAD* ts, ISC_LONG s);
-// SQL: ISO week number of a timestamp.
-UDF_EXPORT ISC_LONG* kalenderwoche(ISC_QUAD* ts);
 
 namespace udf::cal {
 

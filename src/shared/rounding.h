@@ -1,4 +1,4 @@
-// Decimal rounding shared by the math, date, time and money families.
+// Decimal rounding shared by the math, date, time-of-day and money functions.
 #pragma once
 
 #include "udf/frame.h"
@@ -9,24 +9,19 @@
 // not pointers. A negative n rounds to tens, hundreds, ... (-1, -2, ...).
 UDF_EXPORT double intern_zahlrunden(double x, int n);
 
-// SQL functions; new result buffers for the server, NULL for any NULL
-// argument. To a 32-bit integer (INT32_MIN when the value does not fit):
-// truncated, rounded half away from zero.
-UDF_EXPORT ISC_LONG* f_truncate(double* x);
-UDF_EXPORT ISC_LONG* f_round(double* x);
-// Floor, ceiling and the fraction (with the sign of x).
-UDF_EXPORT double* f_floor(double* x);
-UDF_EXPORT double* f_ceiling(double* x);
-UDF_EXPORT double* f_frac(double* x);
-// x rounded to a multiple of step (0 for step 0); to n decimals
-// (intern_zahlrunden); to decimals, but a magnitude below one unit of the last
-// decimal kept as it is (softround); to decimals, halves to even.
-UDF_EXPORT double* roundfloat(double* x, double* step);
-UDF_EXPORT double* zahlrunden(double* x, ISC_LONG* n);
-UDF_EXPORT double* softround(double* x, ISC_LONG* decimals);
-UDF_EXPORT double* roundtoeven(double* x, ISC_LONG* decimals);
-
 namespace udf::rnd {
+
+// n limited to -400..400: past 400 decimals every finite double is a whole
+// number (scaling up) or rounds to zero (scaling down).
+int capped(int n);
+
+// Scales the magnitude m towards n decimals, rounding to double after every
+// step when to_double is set. Returns false when the scaled magnitude has no
+// fraction left (the value is returned unchanged then).
+bool scale_for_rounding(long double& m, int n, bool to_double);
+
+// Undoes the scaling of scale_for_rounding on the rounded whole number k.
+long double unscale(long double k, int n);
 
 // Multiply or divide by ten |n| times in succession, in extended precision.
 long double scale_up(long double m, int n);

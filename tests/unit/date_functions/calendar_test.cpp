@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "date_fixture.h"
+#include "date_functions/calendar.h"
 #include "shared/calendar.h"
 
 namespace {

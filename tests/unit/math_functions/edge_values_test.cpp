@@ -17,7 +17,7 @@
 #include "math_functions/moneyformats.h"
 #include "math_functions/numberwords.h"
 #include "math_functions/random.h"
-#include "shared/rounding.h"
+#include "math_functions/rounding.h"
 #include "math_functions/transcendental.h"
 #include "math_functions/trigonometric.h"
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "math_functions/rounding.h"
 #include "shared/rounding.h"
 #include "support/results.h"
 
