@@ -30,7 +30,7 @@ bool unknown_to(fb::TestDatabase& bare, const std::string& name) {
 TEST_F(EngineNames, NoDeclaredNameIsABuiltinOrReservedWord) {
     std::vector<std::string> declared;
     {
-        fb::TestDatabase db(fb::library_scripts());
+        fb::TestDatabase db(fb::library_scripts(fb::Binding::Legacy));
         for (const auto& row : db.conn().query("SELECT TRIM(RDB$FUNCTION_NAME) FROM RDB$FUNCTIONS "
                                                "WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1"))
             declared.push_back(row.at(0).text);
@@ -54,7 +54,7 @@ TEST_F(EngineNames, NoDeclaredNameIsABuiltinOrReservedWord) {
 TEST_F(EngineNames, RenamedFunctionsKeepTheirEntryPointWhoseNameTheEngineOwns) {
     std::vector<std::pair<std::string, std::string>> renamed;  // SQL name, entry point
     {
-        fb::TestDatabase db(fb::library_scripts());
+        fb::TestDatabase db(fb::library_scripts(fb::Binding::Legacy));
         for (const auto& row : db.conn().query("SELECT TRIM(RDB$FUNCTION_NAME), TRIM(RDB$ENTRYPOINT) FROM RDB$FUNCTIONS "
                                                "WHERE RDB$SYSTEM_FLAG = 0 AND RDB$FUNCTION_NAME STARTING WITH 'UDF_'"))
             renamed.emplace_back(row.at(0).text, row.at(1).text);

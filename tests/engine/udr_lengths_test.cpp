@@ -33,9 +33,7 @@ void expect_truncation(fb::TestDatabase& db, const std::string& sql) {
 }
 
 TEST_F(UdrLengths, CommittedScriptsDeclareTextsOf4000Bytes) {
-    setenv("UDF_BINDING", "udr", 1);
-    fb::TestDatabase db(fb::library_scripts());
-    unsetenv("UDF_BINDING");
+    fb::TestDatabase db(fb::library_scripts(fb::Binding::Udr));
     EXPECT_EQ(db.conn().query_text(mid_of(decl::kUdrText)), std::vector<std::string>{std::to_string(decl::kUdrText)});
     expect_truncation(db, mid_of(decl::kUdrText + 1));
 }
