@@ -242,7 +242,9 @@ namespace {
 // The longest VARCHAR the engine accepts, in bytes.
 constexpr int kMaxVarchar = 32765;
 
-int udr_length(int declared, reg::Charset cs, int cap_bytes, int cap_utf8) {
+}  // namespace
+
+int udr_text_length(int declared, reg::Charset cs, int cap_bytes, int cap_utf8) {
     int n = declared;
     if (cs == reg::Charset::Utf8) {
         if (cap_utf8 > 0) n = std::min(n, cap_utf8);
@@ -251,6 +253,8 @@ int udr_length(int declared, reg::Charset cs, int cap_bytes, int cap_utf8) {
     if (cap_bytes > 0) n = std::min(n, cap_bytes);
     return std::min(n, kMaxVarchar);
 }
+
+namespace {
 
 std::string udr_type(reg::Type t, int length, reg::Charset cs) {
     switch (t) {
@@ -270,7 +274,7 @@ std::string udr_declaration(const reg::Function& f, reg::Module m, const UdrLeng
     for (std::size_t i = 0; i < n; ++i) {
         const auto& a = f.args[i];
         o << (i ? ",\n  " : " (\n  ") << "p" << (i + 1) << " "
-          << udr_type(a.type, udr_length(a.length, a.charset, l.text, l.utf8), a.charset);
+          << udr_type(a.type, udr_text_length(a.length, a.charset, l.text, l.utf8), a.charset);
     }
     if (n) o << ")";
     const auto& r = f.result;
@@ -280,7 +284,7 @@ std::string udr_declaration(const reg::Function& f, reg::Module m, const UdrLeng
     } else {
         const int cap = l.result > 0 ? l.result : l.text;
         const int cap_utf8 = l.result > 0 ? l.result / 4 : l.utf8;
-        o << udr_type(r.type, udr_length(r.length, r.charset, cap, cap_utf8), r.charset);
+        o << udr_type(r.type, udr_text_length(r.length, r.charset, cap, cap_utf8), r.charset);
     }
     if (f.deterministic) o << " DETERMINISTIC";  // the engine may reuse an answer within a statement
     o << "\n  EXTERNAL NAME '" << udr_module_name(m) << "!" << f.name << "' ENGINE UDR;\n";
@@ -320,6 +324,7 @@ std::string udr_declaration_as(const reg::Function& f, reg::Module m, const std:
       << (r.form == reg::Form::Parameter ? std::string("BLOB")
           : r.type == reg::Type::CString ? text_as("VARCHAR", r.length, r.charset, &result)
                                          : udr_type(r.type, r.length, r.charset));
+    if (f.deterministic) o << " DETERMINISTIC";  // as in the shipped UDR scripts
     o << "\n  EXTERNAL NAME '" << udr_module_name(m) << "!" << f.name << "' ENGINE UDR;\n";
     return o.str();
 }

@@ -42,6 +42,13 @@ struct UdrLengths {
 inline constexpr int kUdrText = 4000;
 inline constexpr int kUdrUtf8Text = 1000;
 UdrLengths default_udr_lengths();
+// The length a UDR declaration gives a text of the registry's length: capped
+// at cap_bytes (single-byte) or cap_utf8 (UTF-8, in characters; 0: no cap)
+// and at the longest VARCHAR.
+int udr_text_length(int declared, reg::Charset cs, int cap_bytes, int cap_utf8);
+// The most characters a UTF8 connection binds to a text parameter or fetches
+// of a text: the server reserves four bytes a character of the 32,765.
+inline constexpr int kUtf8ParameterChars = 8191;
 std::string udr_module_name(reg::Module m);  // "udflib_udr": the file plugins/udr/libudflib_udr.so
 std::string udr_declaration(const reg::Function& f, reg::Module m, const UdrLengths& l);
 std::string udr_script(reg::Module m, const UdrLengths& l);
