@@ -202,7 +202,9 @@ void declarations(std::ostringstream& o, const reg::Function& f, reg::Module m) 
 void entry(std::ostringstream& o, const reg::Function& f, reg::Module m, const Builtin* builtin) {
     const std::string name = decl::sql_name(f.name);
     o << "\n### " << name << "\n\n";
-    if (name != f.name) o << "Entry point `" << f.name << "` (the name is reserved or a built-in in Firebird).\n\n";
+    if (name != f.name)
+        o << "Entry point `" << f.name << "` (a keyword or built-in function of Firebird " << decl::taken_since(f.name)
+          << " and later).\n\n";
     o << "```sql\n" << name << "(";
     const std::size_t n = reg::sql_arg_count(f);
     for (std::size_t i = 0; i < n; ++i) o << (i ? ", " : "") << arg_text(f.args[i]);
@@ -255,7 +257,13 @@ std::map<std::string, std::string> pages() {
              "(`0.2199691999126283` (exactly `0.21996919991262825`)); the test compares the exact value.\n\n"
           << "Each function's page shows its declaration in both bindings, as the shipped scripts make them "
              "(`sql/udflib.sql`, legacy UDFs; `sql/udflib_udr.sql`, UDRs), with the text lengths each lets "
-             "through.\n\n"
+             "through: the UDR scripts declare the legacy lengths (texts as `VARCHAR`), so they take every text the "
+             "legacy declarations take. `sql/udflib_udr_text4000.sql` declares the long texts with "
+          << grouped(decl::kUdrShortText) << " bytes (UTF-8: " << grouped(decl::kUdrShortUtf8Text)
+          << " characters): a UDR call moves every declared byte, so on Firebird 3 a text function such as `mid` "
+             "costs a quarter or less of its price at the legacy lengths (bench/README.md, \"UDR binding\"), but a "
+             "longer text argument or result is refused by the server (\"string right truncation\"). Functions "
+             "whose names a Firebird version (3 to 6) takes are declared `udf_<name>` on every version.\n\n"
           << "## Long texts from a UTF8 connection\n\n"
           << "The server reserves four bytes a character for a text "
              "parameter or column, so such a client binds at most 8,191 characters to any text argument, also to "
