@@ -297,13 +297,13 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_replacestring", "intern_excels
     UDF_FUNCTION(r_stringcount, ret(Type::Integer), {cstring(), cstring()})
         .doc("stringcount with the pattern first and the text second.")
         .example("r_stringcount('bc', 'abcabc')", "2"),
-    UDF_FUNCTION(replacestring, ret_cstring(udf::kMaxCString), {cstring(), cstring(), cstring(), integer(), integer()})
+    UDF_FUNCTION(replacestring, ret_cstring(), {cstring(), cstring(), cstring(), integer(), integer()})
         .smoke({"'Hello hello'", "'HELLO'", "'bye'", "1", "1"})
         .doc("The text with the first match of find (every match when the fourth argument is not 0) replaced, "
              "ignoring Latin-1 case when the fifth is not 0; an empty find gives the empty string.")
         .example("replacestring('Hello hello', 'HELLO', 'bye', 1, 1)", "bye bye")
         .example("replacestring('Hello hello', 'HELLO', 'bye', 0, 1)", "bye hello"),
-    UDF_FUNCTION(replace, ret_cstring(udf::kMaxCString), {cstring(), cstring(), cstring()})
+    UDF_FUNCTION(replace, ret_cstring(), {cstring(), cstring(), cstring()})
         .smoke({"'a-b-c'", "'-'", "'--'"})
         .doc("The text with every match of find replaced, case-sensitive; an empty find leaves the text unchanged.")
         .example("udf_replace('a-b-c', '-', '--')", "a--b--c"),
@@ -313,7 +313,7 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_replacestring", "intern_excels
              "from is longer than to.")
         .example("convertsymbols('abba', 'ab', 'ba')", "baab")
         .example("convertsymbols('Müller', 'äöü', 'aou')", "Muller"),
-    UDF_FUNCTION(strstuff, ret_cstring(udf::kMaxCString), {cstring(), integer(), integer(), cstring()})
+    UDF_FUNCTION(strstuff, ret_cstring(), {cstring(), integer(), integer(), cstring()})
         .doc("The text with count bytes from the 1-based position removed and the insert put in their place; a "
              "position of 0 or less inserts at the start, one beyond the end appends.")
         .example("strstuff('abcdef', 3, 2, 'XY')", "abXYef")

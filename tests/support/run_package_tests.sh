@@ -28,6 +28,11 @@ fi
 deb=$(ls "$WORK"/out/udflib_*_amd64.deb)
 echo "package: $(basename "$deb") built in $(( (end - start) / 1000000 )) ms"
 dpkg-deb -I "$deb" | grep -E '^ (Package|Version|Depends):'
+# Depends as dpkg-shlibdeps computes it from the libraries.
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libc6 libstdc++6 libicu72 libfbclient2 libib-util; do
+    [[ ", $depends" == *", $lib "* ]] || { echo "Depends lacks $lib: $depends" >&2; exit 1; }
+done
 if command -v lintian >/dev/null; then
     # Errors and warnings fail the test (the note about running as root is not about the package).
     findings=$(lintian "$deb" 2>&1 | grep -E '^[EW]: ' || true)
@@ -44,6 +49,7 @@ share=$WORK/pkg/usr/share/udflib/sql
 udr=$WORK/pkg/usr/lib/x86_64-linux-gnu/firebird/3.0/plugins/udr
 for f in "$udf/udflib.so" "$udf/fileudf.so" "$share/udflib.sql" "$share/fileudf.sql" \
          "$udr/libudflib_udr.so" "$udr/libfileudf_udr.so" "$share/udflib_udr.sql" "$share/fileudf_udr.sql" \
+         "$share/udflib_udr_text4000.sql" "$share/udflib_grant.sql" "$share/fileudf_grant.sql" \
          "$WORK/pkg/usr/share/doc/udflib/manual/README.md" "$WORK/pkg/usr/share/doc/udflib/copyright"; do
     [ -f "$f" ] || { echo "missing from the package: $f" >&2; exit 1; }
 done
