@@ -75,7 +75,7 @@ TEST_F(UdrBlob, EveryBlobFunctionAnswersAsTheLegacyCall) {
     };
     // The UDRs with texts as long as the legacy declarations', so that a long
     // answer is compared and not refused by a shorter declaration.
-    fb::TestDatabase legacy(fb::library_scripts()), udr({});
+    fb::TestDatabase legacy(fb::library_scripts(fb::Binding::Legacy)), udr({});
     for (auto m : {reg::Module::Udflib, reg::Module::Fileudf})
         udr.conn().run_script(decl::udr_script(m, {reg::kText, reg::kUtf8Text, reg::kText}));
     fill(legacy, stored);
