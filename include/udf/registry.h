@@ -145,18 +145,17 @@ struct Table {
 
 // ---- builders, so that entries read like declarations ----
 
-constexpr Arg integer(const char* name = nullptr) { return {Type::Integer, 0, Charset::None, true, name}; }
-constexpr Arg smallint(const char* name = nullptr) { return {Type::SmallInt, 0, Charset::None, true, name}; }
-constexpr Arg dbl(const char* name = nullptr) { return {Type::Double, 0, Charset::None, true, name}; }
-constexpr Arg timestamp(const char* name = nullptr) { return {Type::Timestamp, 0, Charset::None, true, name}; }
-constexpr Arg date(const char* name = nullptr) { return {Type::Date, 0, Charset::None, true, name}; }
-constexpr Arg time(const char* name = nullptr) { return {Type::Time, 0, Charset::None, true, name}; }
+constexpr Arg integer(const char* name) { return {Type::Integer, 0, Charset::None, true, name}; }
+constexpr Arg smallint(const char* name) { return {Type::SmallInt, 0, Charset::None, true, name}; }
+constexpr Arg dbl(const char* name) { return {Type::Double, 0, Charset::None, true, name}; }
+constexpr Arg timestamp(const char* name) { return {Type::Timestamp, 0, Charset::None, true, name}; }
+constexpr Arg date(const char* name) { return {Type::Date, 0, Charset::None, true, name}; }
+constexpr Arg time(const char* name) { return {Type::Time, 0, Charset::None, true, name}; }
 // A BLOB argument; without a name only as the BLOB a RETURNS PARAMETER result fills.
 constexpr Arg blob(const char* name = nullptr) { return {Type::Blob, 0, Charset::None, false, name}; }
 constexpr Arg cstring(const char* name, int len = kText, Charset cs = Charset::Latin1) {
     return {Type::CString, len, cs, true, name};
 }
-constexpr Arg cstring(int len = kText, Charset cs = Charset::Latin1) { return {Type::CString, len, cs, true, nullptr}; }  // TRANSITIONAL
 // An argument declared without NULL: the server passes 0 or '' for SQL NULL.
 constexpr Arg not_null(Arg a) {
     a.null = false;
@@ -315,7 +314,10 @@ consteval Function entry(const char* name, Result result, std::initializer_list<
     if (!S::result_matches(f)) registry_result_differs_from_the_C_return_type();
     const std::size_t named = sql_arg_count(f);
     for (std::size_t k = 0; k < named; ++k) {
-        if (!f.args[k].name) continue;  // TRANSITIONAL
+        if (!f.args[k].name) {
+            registry_argument_has_no_name();
+            continue;
+        }
         const std::string_view n = f.args[k].name;
         if (!is_parameter_name(n)) registry_argument_name_is_not_a_lower_case_identifier();
         if (is_reserved_word(n)) registry_argument_name_is_a_reserved_word();
