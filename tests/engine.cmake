@@ -247,8 +247,8 @@ else()
   message(STATUS "firebird server or isql-fb not found: no server test")
 endif()
 
-# The NULL rule and UDR length tests read the registry.
-foreach(t engine_nulls_test udr_lengths_test)
+# The NULL rule, UDR length and bound value tests read the registry.
+foreach(t engine_nulls_test udr_lengths_test bound_values_test)
   if(TARGET ${t})
     target_link_libraries(${t} PRIVATE udf_declarations udflib_objects fileudf_objects)
   endif()

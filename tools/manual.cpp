@@ -126,6 +126,13 @@ std::map<std::string, std::string> pages() {
     index << "# Reference manual\n\n"
           << "Generated from the registry by `gen_decls manual write docs/manual`; do not edit by hand.\n"
           << "Every example is run through the embedded engine by the test `sql.examples.udflib`.\n\n"
+          << "Long texts from a UTF8 connection: the server reserves four bytes a character for a text "
+             "parameter or column, so such a client binds at most 8,191 characters to any text argument, also to "
+             "one declared 32,765 bytes (\"string right truncation\"; for more, bind a BLOB and cast it on the "
+             "server: `f(CAST(CAST(? AS BLOB SUB_TYPE TEXT) AS VARCHAR(32765) CHARACTER SET ISO8859_1))`), and "
+             "fetches at most 8,191 characters of a single-byte result: a longer one fails at the fetch, except "
+             "that an excess of blanks is dropped without an error (`padright`, `strrepeat`, `udf_space`). A NONE "
+             "or single-byte connection binds and fetches 32,765 bytes.\n\n"
           << "| Family | Functions | Firebird built-ins for the same jobs |\n|---|---|---|\n";
     std::set<std::string> known;
     for (const auto& fam : kFamilies) {

@@ -2,7 +2,11 @@
 // with, served through Firebird's external-routine engine (ENGINE UDR).
 //
 // One factory per registry entry, made from the entry's data; no function has
-// code of its own here. For each call the binding
+// code of its own here. When a function is declared or first used, the
+// binding sets every field of its messages to the type the entry point reads
+// or gives, whatever the declaration says; the engine converts between the
+// declared types and these as CAST does, and a declaration it cannot convert
+// is refused (udf/declared_type.h). For each call the binding
 //   - answers the NULL rule of the entry (any NULL gives NULL without a call;
 //     null_is_value passes a null pointer; an argument declared without NULL
 //     reads SQL NULL as 0 or ''),
@@ -17,6 +21,7 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "udf/declared_type.h"
 #include "udf/registry.h"
 
 using namespace Firebird;
@@ -118,10 +124,63 @@ void check_double(ThrowStatusWrapper* status, double d, const std::string& name)
     throw FbException(status, v);
 }
 
-void set_field_type(ThrowStatusWrapper* status, IMetadataBuilder* b, unsigned i, reg::Type t, reg::Charset cs) {
-    b->setType(status, i, sql_type(t) | 1);
-    if (t == reg::Type::CString) b->setCharSet(status, i, charset_id(cs));
-    if (t == reg::Type::Integer || t == reg::Type::SmallInt || t == reg::Type::Double) b->setScale(status, i, 0);
+// One field of a message: as declared, or as the entry point reads or gives it.
+struct FieldType {
+    unsigned type = 0;  // SQL type, without the null bit
+    int sub_type = 0;
+    unsigned length = 0;  // bytes (a VARCHAR's without its 2-byte count)
+    int scale = 0;
+    unsigned charset = 0;
+};
+
+// The longest VARCHAR a message holds, in bytes.
+constexpr unsigned kMaxVarchar = 32765;
+
+FieldType declared_field(ThrowStatusWrapper* status, IMessageMetadata* m, unsigned i) {
+    FieldType d;
+    d.type = m->getType(status, i) & ~1u;
+    d.sub_type = m->getSubType(status, i);
+    d.length = m->getLength(status, i);
+    d.scale = m->getScale(status, i);
+    d.charset = m->getCharSet(status, i);
+    return d;
+}
+
+// The field the entry point reads (an argument) or gives (the result) for a
+// declared field: the entry's own type, so that the engine converts between
+// the two as CAST does; every property is set, none is left from the
+// declaration. A text holds as many characters as the declared text (the
+// registry's length when the declaration is no text) in the entry's
+// character set; in NONE or OCTETS, whose characters are bytes, a declared
+// text keeps its bytes.
+FieldType entry_field(const FieldType& declared, reg::Type t, int length, reg::Charset cs) {
+    namespace dt = udf::declared;
+    FieldType f;
+    f.type = sql_type(t);
+    switch (t) {
+        case reg::Type::CString: {
+            f.charset = charset_id(cs);
+            const unsigned per_char = dt::bytes_per_char(f.charset);
+            unsigned bytes = static_cast<unsigned>(length > 0 ? length : 0) * per_char;
+            if (dt::kind_of_sql(declared.type) == dt::Kind::Text) {
+                const bool as_bytes = cs == reg::Charset::None || cs == reg::Charset::Octets;
+                bytes = as_bytes ? declared.length : declared.length / dt::bytes_per_char(declared.charset) * per_char;
+            }
+            f.length = std::min(bytes, kMaxVarchar / per_char * per_char);
+            break;
+        }
+        case reg::Type::Blob: f.length = sizeof(ISC_QUAD); break;
+        default: f.length = static_cast<unsigned>(value_size(t)); break;
+    }
+    return f;
+}
+
+void set_field(ThrowStatusWrapper* status, IMetadataBuilder* b, unsigned i, const FieldType& f) {
+    b->setType(status, i, f.type | 1);
+    b->setLength(status, i, f.length);
+    b->setSubType(status, i, f.sub_type);
+    b->setScale(status, i, f.scale);
+    b->setCharSet(status, i, f.charset);
 }
 
 Field field_of(ThrowStatusWrapper* status, IMessageMetadata* m, unsigned i) {
@@ -139,6 +198,14 @@ Layout layout_of(ThrowStatusWrapper* status, IMessageMetadata* in, IMessageMetad
     for (unsigned i = 0; i < l.in_count && i < reg::kMaxArgs; ++i) l.in[i] = field_of(status, in, i);
     l.out = field_of(status, out, 0);
     return l;
+}
+
+// The function's SQL name (with its package, if any), for the errors.
+std::string routine_name(ThrowStatusWrapper* status, IRoutineMetadata* metadata) {
+    const char* package = metadata->getPackage(status);
+    const char* name = metadata->getName(status);
+    std::string n = name ? name : "";
+    return package && *package ? std::string(package) + "." + n : n;
 }
 
 struct Released {
@@ -424,38 +491,55 @@ public:
 
     void dispose() override {}  // owned by the module
 
-    // Sets the types the functions read; the lengths stay as declared.
+    // Gives the engine the types the entry point reads and gives; the engine
+    // converts the declared values into them and back.
     void setup(ThrowStatusWrapper* status, IExternalContext*, IRoutineMetadata* metadata, IMetadataBuilder* in,
                IMetadataBuilder* out) override {
-        const unsigned want = static_cast<unsigned>(reg::sql_arg_count(f_));
-        {
-            Ref<IMessageMetadata> declared(metadata->getInputMetadata(status));
-            const unsigned got = declared->getCount(status);
-            if (got != want)
-                raise(status, std::string("function ") + f_.name + " takes " + std::to_string(want) +
-                                  " argument" + (want == 1 ? "" : "s") + ", declared with " + std::to_string(got));
-        }
-        set_types(status, in, out);
+        shape(status, metadata, in, out);
     }
 
     // The engine keeps setup's messages but hands newItem the declared ones:
-    // the same type changes on the declared messages give the layout.
+    // the same shaping of copies of them gives the layout the calls read.
     IExternalFunction* newItem(ThrowStatusWrapper* status, IExternalContext*, IRoutineMetadata* metadata) override {
         Ref<IMessageMetadata> in_decl(metadata->getInputMetadata(status));
         Ref<IMessageMetadata> out_decl(metadata->getOutputMetadata(status));
         Ref<IMetadataBuilder> in(in_decl->getBuilder(status));
         Ref<IMetadataBuilder> out(out_decl->getBuilder(status));
-        set_types(status, in.get(), out.get());
+        shape(status, metadata, in.get(), out.get());
         Ref<IMessageMetadata> in_meta(in->getMetadata(status));
         Ref<IMessageMetadata> out_meta(out->getMetadata(status));
-        return new Call(f_, layout_of(status, in_meta.get(), out_meta.get()), metadata->getName(status));
+        return new Call(f_, layout_of(status, in_meta.get(), out_meta.get()), routine_name(status, metadata));
     }
 
 private:
-    void set_types(ThrowStatusWrapper* status, IMetadataBuilder* in, IMetadataBuilder* out) const {
-        const unsigned n = static_cast<unsigned>(reg::sql_arg_count(f_));
-        for (unsigned i = 0; i < n; ++i) set_field_type(status, in, i, f_.args[i].type, f_.args[i].charset);
-        set_field_type(status, out, 0, f_.result.type, f_.result.charset);
+    // Sets every field of both messages (builders of the declared messages)
+    // to the entry point's types; refuses a declaration with another number
+    // of arguments, or with a type that CAST does not convert into the
+    // entry's or back.
+    void shape(ThrowStatusWrapper* status, IRoutineMetadata* metadata, IMetadataBuilder* in,
+               IMetadataBuilder* out) const {
+        const unsigned want = static_cast<unsigned>(reg::sql_arg_count(f_));
+        Ref<IMessageMetadata> in_decl(metadata->getInputMetadata(status));
+        Ref<IMessageMetadata> out_decl(metadata->getOutputMetadata(status));
+        const unsigned got = in_decl->getCount(status);
+        if (got != want)
+            raise(status, "function " + routine_name(status, metadata) + ": the entry point " + f_.name + " takes " +
+                              std::to_string(want) + " argument" + (want == 1 ? "" : "s") + ", declared with " +
+                              std::to_string(got));
+        auto one = [&](IMessageMetadata* declared, IMetadataBuilder* b, unsigned i, unsigned position, reg::Type t,
+                       int length, reg::Charset cs) {
+            const FieldType d = declared_field(status, declared, i);
+            namespace dt = udf::declared;
+            if (!dt::converts(dt::kind_of_sql(d.type), dt::kind_of(t))) {
+                const char* field = position ? declared->getField(status, i) : nullptr;
+                raise(status, dt::refusal(routine_name(status, metadata), position, field ? field : "",
+                                          dt::sql_text(d.type, d.sub_type, d.length, d.scale, d.charset), t));
+            }
+            set_field(status, b, i, entry_field(d, t, length, cs));
+        };
+        for (unsigned i = 0; i < want; ++i)
+            one(in_decl.get(), in, i, i + 1, f_.args[i].type, f_.args[i].length, f_.args[i].charset);
+        one(out_decl.get(), out, 0, 0, f_.result.type, f_.result.length, f_.result.charset);
     }
 
     const reg::Function& f_;

@@ -52,10 +52,56 @@ inline void cut_overlong_result(char* s) {
     }
 }
 
-// True when any of the given argument pointers is an SQL NULL.
+// The declared length of the UTF-8 text results, in characters (4 bytes each).
+inline constexpr std::size_t kMaxUtf8Chars = 8191;
+
+// The engine measures a UTF-8 result twice: its bytes against the declared
+// 32,764 (a cut inside a character is "Malformed string") and its characters
+// against 8,191 (an excess of blanks is dropped without an error). A result
+// of more characters is therefore handed over as its first 8,191 characters
+// and a '~': 8,192 characters in at most 32,765 bytes, whose byte beyond
+// 32,764 starts a character, so either measure meets "string right
+// truncation". s holds the n bytes of a well-formed text and its NUL.
+inline void cut_overlong_utf8(char* s, std::size_t n) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+        if (chars++ == kMaxUtf8Chars) {
+            s[i] = '~';
+            s[i + 1] = '\0';
+            return;
+        }
+    }
+}
+
+// The server's dates: day numbers (days since 1858-11-17) of 0001-01-01 and
+// 9999-12-31, and the time of day in units of 1/10000 s below 24:00.
+inline constexpr ISC_LONG kFirstDay = -678575;
+inline constexpr ISC_LONG kLastDay = 2973483;
+inline constexpr ISC_ULONG kTimeUnitsPerDay = 864000000u;
+
+// A timestamp or time of day no SQL value is: the server never makes one,
+// but it hands on what a client binds, unchecked, to a legacy function.
+inline bool out_of_range(const ISC_QUAD* ts) {
+    return ts && (ts->gds_quad_high < kFirstDay || ts->gds_quad_high > kLastDay ||
+                  ts->gds_quad_low >= kTimeUnitsPerDay);
+}
+inline bool out_of_range(const ISC_TIME* t) { return t && *t >= kTimeUnitsPerDay; }
+
+// An argument that gives a NULL result: an SQL NULL, and also a timestamp or
+// time of day out of range, so that every function reading one answers NULL
+// for it rather than a number computed from it.
+template <class P>
+inline bool null_argument(const P* p) {
+    return p == nullptr;
+}
+inline bool null_argument(const ISC_QUAD* ts) { return !ts || out_of_range(ts); }
+inline bool null_argument(const ISC_TIME* t) { return !t || out_of_range(t); }
+
+// True when any of the given arguments gives a NULL result (above).
 template <class... P>
 inline bool any_null(const P*... p) {
-    return ((p == nullptr) || ...);
+    return (null_argument(p) || ...);
 }
 
 // A result buffer owned by the server once returned. nullptr when the size is

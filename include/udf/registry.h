@@ -55,7 +55,7 @@ enum class Module : unsigned char { Udflib, Fileudf };
 
 // Declared lengths. One place decides them for every family.
 inline constexpr int kText = static_cast<int>(udf::kMaxCString);  // single-byte text arguments and results
-inline constexpr int kUtf8Text = 8191;   // UTF-8 text, counted in characters (4 bytes each)
+inline constexpr int kUtf8Text = static_cast<int>(udf::kMaxUtf8Chars);  // UTF-8 text, in characters
 inline constexpr int kPath = 1024;       // file names
 inline constexpr int kShort = 255;       // short fixed texts (codes, formats, names)
 

@@ -329,7 +329,8 @@ UDF_REGISTER(
         .example("blobreplacestring(CAST('Hello hello' AS BLOB), 'HELLO', 'bye', 1, 1)", "bye bye")
         .example("blobreplacestring(CAST('Hello hello' AS BLOB), 'hello', 'bye', 0, 0)", "Hello bye"),
     UDF_FUNCTION(excelblob, ret_cstring(static_cast<int>(udf::str::kExcelMaxContent) + 2, Charset::None), {blob("blob_data")})
-        .doc("The BLOB's text as a quoted spreadsheet field: quotation marks doubled, carriage returns dropped.")
+        .doc("The BLOB's text as a quoted spreadsheet field: quotation marks doubled, carriage returns dropped; the "
+             "content is cut at 31,997 bytes without an error, never inside a doubled mark (as excelstring).")
         .example("excelblob(CAST('say \"hi\"' AS BLOB))", "\"say \"\"hi\"\"\""),
     UDF_FUNCTION(blobmid, ret_cstring(udf::kMaxCString, Charset::None), {blob("blob_data"), integer("pos"), integer("length")})
         .doc("The length bytes of the BLOB from the 0-based pos; pos and length are clamped to the BLOB's length.")

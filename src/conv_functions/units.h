@@ -9,6 +9,8 @@
 // significand), the result rounded to double once, at the end.
 #pragma once
 
+#include <limits>
+
 #include "udf/frame.h"
 
 namespace udf::units {
@@ -84,7 +86,11 @@ inline constexpr double kHalfTurnDegrees = 180;
 // constants (b unused by the one-constant formulas).
 inline long double per(long double x, long double a, long double) { return x / a; }
 inline long double times(long double x, long double a, long double) { return x * a; }
-inline long double into(long double x, long double a, long double) { return a / x; }
+// x of 0 has no quotient: NaN, which the result turns into NULL, without the
+// division (a host with floating-point traps would raise SIGFPE there).
+inline long double into(long double x, long double a, long double) {
+    return x == 0 ? std::numeric_limits<long double>::quiet_NaN() : a / x;
+}
 inline long double less_per(long double x, long double a, long double b) { return (x - b) / a; }
 inline long double times_plus(long double x, long double a, long double b) { return a * x + b; }
 inline long double per_times(long double x, long double a, long double b) { return x / a * b; }

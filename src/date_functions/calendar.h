@@ -48,9 +48,9 @@ namespace udf::cal {
 
 inline constexpr std::int64_t kSecondsPerDay = 86400;
 inline constexpr std::int64_t kUnitsPerSecond = 10000;          // ISC_TIME units
-inline constexpr std::int64_t kUnitsPerDay = 864000000;          // ISC_TIME units
-inline constexpr std::int64_t kMinDayNumber = -678575;           // 0001-01-01 as an ISC_DATE
-inline constexpr std::int64_t kMaxDayNumber = 2973483;           // 9999-12-31 as an ISC_DATE
+inline constexpr std::int64_t kUnitsPerDay = udf::kTimeUnitsPerDay;  // ISC_TIME units
+inline constexpr std::int64_t kMinDayNumber = udf::kFirstDay;     // 0001-01-01 as an ISC_DATE
+inline constexpr std::int64_t kMaxDayNumber = udf::kLastDay;      // 9999-12-31 as an ISC_DATE
 
 constexpr bool is_leap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 

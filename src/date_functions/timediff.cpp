@@ -87,7 +87,8 @@ UDF_EXPORT ISC_LONG* indminutesbetween(ISC_QUAD* a, ISC_QUAD* b) {
 
 UDF_EXPORT ISC_LONG* indminutesbetweenthr(ISC_QUAD* a, ISC_QUAD* b, ISC_TIME* start, ISC_LONG* start_on,
                                           ISC_TIME* end, ISC_LONG* end_on) {
-    if (udf::any_null(a, b)) return nullptr;
+    // A NULL threshold counts as 00:00; one out of range is no time at all.
+    if (udf::any_null(a, b) || udf::out_of_range(start) || udf::out_of_range(end)) return nullptr;
     const std::int64_t s = start ? *start / kUnitsPerSecond : 0;
     const std::int64_t e = end ? *end / kUnitsPerSecond : 0;
     return between_thresholds(*a, *b, start ? &s : nullptr, start_on, end ? &e : nullptr, end_on);
@@ -95,7 +96,8 @@ UDF_EXPORT ISC_LONG* indminutesbetweenthr(ISC_QUAD* a, ISC_QUAD* b, ISC_TIME* st
 
 UDF_EXPORT ISC_LONG* indminutesbetweenthrib(ISC_QUAD* a, ISC_QUAD* b, ISC_QUAD* start, ISC_LONG* start_on,
                                             ISC_QUAD* end, ISC_LONG* end_on) {
-    if (udf::any_null(a, b)) return nullptr;
+    // A NULL threshold counts as 00:00; one out of range is no time at all.
+    if (udf::any_null(a, b) || udf::out_of_range(start) || udf::out_of_range(end)) return nullptr;
     const std::int64_t s = start ? whole_seconds(*start) : 0;
     const std::int64_t e = end ? whole_seconds(*end) : 0;
     return between_thresholds(*a, *b, start ? &s : nullptr, start_on, end ? &e : nullptr, end_on);

@@ -22,7 +22,7 @@ UDF_EXPORT ISC_LONG* f_sign(double* x) {
 }
 
 UDF_EXPORT double* prozente(double* now, double* base) {
-    if (udf::any_null(now, base)) return nullptr;
+    if (udf::any_null(now, base) || *base == 0) return nullptr;
     // In this order, in extended precision: 100 / 3 keeps 64 bits.
     return real_result(100.0L / *base * *now - 100);
 }

@@ -1,4 +1,5 @@
-// Rounding to whole numbers, to steps and to decimals.
+// Rounding to whole numbers, to steps and to decimals. An infinite or NaN
+// argument gives NULL, as the server refuses such a DOUBLE PRECISION result.
 //
 // Intermediate values are long double (64-bit significand on x86-64) and are
 // rounded to double only where noted; scaling by 10^n is n multiplications or
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "math_functions/real_result.h"
 #include "udf/registry.h"
 
 namespace udf::rnd {
@@ -56,6 +58,7 @@ long double scale_down(long double m, int n) {
 }  // namespace udf::rnd
 
 using namespace udf::rnd;
+using udf::math::real_result;
 
 UDF_EXPORT double intern_zahlrunden(double x, int n) {
     if (!std::isfinite(x)) return x;
@@ -88,22 +91,23 @@ UDF_EXPORT ISC_LONG* f_round(double* x) {
 
 UDF_EXPORT double* f_floor(double* x) {
     if (udf::any_null(x)) return nullptr;
-    return udf::result_value(std::floor(*x));
+    return real_result(std::floor(*x));
 }
 
 UDF_EXPORT double* f_ceiling(double* x) {
     if (udf::any_null(x)) return nullptr;
-    return udf::result_value(std::ceil(*x));
+    return real_result(std::ceil(*x));
 }
 
 UDF_EXPORT double* f_frac(double* x) {
     if (udf::any_null(x)) return nullptr;
     const double v = *x;
-    return udf::result_value(v > 0 ? v - std::floor(v) : v < 0 ? v - std::ceil(v) : 0.0);
+    if (!std::isfinite(v)) return nullptr;
+    return real_result(v > 0 ? v - std::floor(v) : v < 0 ? v - std::ceil(v) : 0.0);
 }
 
 UDF_EXPORT double* roundfloat(double* x, double* step) {
-    if (udf::any_null(x, step)) return nullptr;
+    if (udf::any_null(x, step) || !std::isfinite(*x) || !std::isfinite(*step)) return nullptr;
     if (*step == 0) return udf::result_value(0.0);
     const long double q = static_cast<long double>(*x) / *step;
     const double h = static_cast<double>(q + 0.5L);
@@ -115,14 +119,14 @@ UDF_EXPORT double* roundfloat(double* x, double* step) {
 
 UDF_EXPORT double* zahlrunden(double* x, ISC_LONG* n) {
     if (udf::any_null(x, n)) return nullptr;
-    return udf::result_value(intern_zahlrunden(*x, *n));
+    return real_result(intern_zahlrunden(*x, *n));
 }
 
 UDF_EXPORT double* softround(double* x, ISC_LONG* decimals) {
     if (udf::any_null(x, decimals)) return nullptr;
     const double v = *x;
     const int n = capped(*decimals);
-    if (!std::isfinite(v)) return udf::result_value(v);
+    if (!std::isfinite(v)) return nullptr;
     // Below one unit of the last requested decimal: left as it is.
     if (std::pow(10.0, n) * std::fabs(static_cast<long double>(v)) < 1)
         return udf::result_value(v);
@@ -137,7 +141,7 @@ UDF_EXPORT double* roundtoeven(double* x, ISC_LONG* decimals) {
     if (udf::any_null(x, decimals)) return nullptr;
     const double v = *x;
     const int n = capped(*decimals);
-    if (!std::isfinite(v)) return udf::result_value(v);
+    if (!std::isfinite(v)) return nullptr;
     long double m = std::fabs(v);
     if (!scale_for_rounding(m, n, true)) return udf::result_value(v);
     const double f = static_cast<double>(m);

@@ -9,8 +9,10 @@
 // range x * x cannot overflow, so arsinh and arcosh of DBL_MAX are finite.
 //
 // Domain checks come first and give NULL, as does every result that is
-// infinite or not a number (log(0), sqrt(-1), exp(1000), a base of 1): the
-// server refuses such a result and fails the statement.
+// infinite or not a number (sqrt(-1), exp(1000)): the server refuses such a
+// result and fails the statement. Poles (log(0), a base of 1, pow(0, -1))
+// are tested before the call: on a host with floating-point traps enabled
+// the division by zero inside would raise SIGFPE.
 #include "math_functions/transcendental.h"
 
 #include <cmath>
@@ -39,21 +41,22 @@ UDF_EXPORT double* f_exp(double* x) {
 
 UDF_EXPORT double* f_power(double* x, double* y) {
     if (udf::any_null(x, y)) return nullptr;
+    if (*x == 0 && *y < 0) return nullptr;  // a pole: pow would divide by zero
     return real_result(std::pow(*x, *y));
 }
 
 UDF_EXPORT double* f_ln(double* x) {
-    if (udf::any_null(x)) return nullptr;
+    if (udf::any_null(x) || !(*x > 0)) return nullptr;
     return real_result(std::log(*x));
 }
 
 UDF_EXPORT double* f_log10(double* x) {
-    if (udf::any_null(x)) return nullptr;
+    if (udf::any_null(x) || !(*x > 0)) return nullptr;
     return real_result(std::log10(*x));
 }
 
 UDF_EXPORT double* f_log(double* x, double* b) {
-    if (udf::any_null(x, b)) return nullptr;
+    if (udf::any_null(x, b) || !(*x > 0) || !(*b > 0) || *b == 1) return nullptr;
     // log(x) is rounded to double before the division.
     const double lx = std::log(*x);
     return real_result(static_cast<long double>(lx) / std::log(*b));

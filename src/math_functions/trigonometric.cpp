@@ -49,7 +49,9 @@ UDF_EXPORT double* tan_rad(double* x) {
 
 UDF_EXPORT double* cot_rad(double* x) {
     if (udf::any_null(x)) return nullptr;
-    return real_result(1.0L / std::tan(*x));
+    const double t = std::tan(*x);
+    if (t == 0) return nullptr;
+    return real_result(1.0L / t);
 }
 
 UDF_EXPORT double* sin_deg(double* x) {
@@ -69,7 +71,9 @@ UDF_EXPORT double* tan_deg(double* x) {
 
 UDF_EXPORT double* cot_deg(double* x) {
     if (udf::any_null(x)) return nullptr;
-    return real_result(1.0L / std::tan(radians(*x)));
+    const double t = std::tan(radians(*x));
+    if (t == 0) return nullptr;
+    return real_result(1.0L / t);
 }
 
 UDF_EXPORT double* arcsin_rad(double* x) {

@@ -2,7 +2,7 @@
 // whose comparison operator is given as text.
 //
 // The NULL-replacement functions read SQL NULL as a value and never return
-// NULL. The first argument of the 2-forms is only tested for NULL: it is
+// NULL, except dnvl and dnvl2 for an infinite or NaN value. The first argument of the 2-forms is only tested for NULL: it is
 // declared as a text of character set NONE, to which the server converts any
 // ordinary value (numbers, texts, dates, timestamps).
 //
@@ -74,11 +74,17 @@ bool text_holds(const char* a, const char* op, const char* b) {
 
 }  // namespace
 
-UDF_EXPORT double* dnvl(const double* a, const double* b) { return value_or_zero(a ? a : b); }
+namespace {
+// The one NULL of these functions: an infinite or NaN value, which the
+// server refuses as a result and would fail the statement with.
+double* double_or_zero(const double* v) { return v && !std::isfinite(*v) ? nullptr : value_or_zero(v); }
+}  // namespace
+
+UDF_EXPORT double* dnvl(const double* a, const double* b) { return double_or_zero(a ? a : b); }
 UDF_EXPORT ISC_LONG* invl(const ISC_LONG* a, const ISC_LONG* b) { return value_or_zero(a ? a : b); }
 UDF_EXPORT char* snvl(const char* a, const char* b) { return copy_or_empty(a ? a : b); }
 
-UDF_EXPORT double* dnvl2(const char* x, const double* a, const double* b) { return value_or_zero(x ? a : b); }
+UDF_EXPORT double* dnvl2(const char* x, const double* a, const double* b) { return double_or_zero(x ? a : b); }
 UDF_EXPORT ISC_LONG* invl2(const char* x, const ISC_LONG* a, const ISC_LONG* b) {
     return value_or_zero(x ? a : b);
 }
@@ -106,7 +112,8 @@ constexpr Arg byte_text(const char* name) { return cstring(name, kText, Charset:
 UDF_REGISTER(
     UDF_FUNCTION(dnvl, ret(Type::Double), {dbl("x"), dbl("if_null")})
         .null_is_value()
-        .doc("x, or if_null when x is NULL; 0 when both are NULL.")
+        .doc("x, or if_null when x is NULL; 0 when both are NULL, NULL when the number chosen is infinite or NaN "
+             "(a bound parameter).")
         .example("dnvl(NULL, 2.5)", "2.5")
         .example("dnvl(NULL, NULL)", "0"),
     UDF_FUNCTION(invl, ret(Type::Integer), {integer("number"), integer("if_null")})
@@ -122,12 +129,14 @@ UDF_REGISTER(
         .example("snvl(NULL, NULL)", "(empty)"),
     UDF_FUNCTION(dnvl2, ret(Type::Double), {any_text("test"), dbl("if_not_null"), dbl("if_null")})
         .null_is_value()
-        .doc("if_not_null when test (of any type) is not NULL, else if_null; a NULL chosen value gives 0.")
+        .doc("if_not_null when test (of any type) is not NULL, else if_null; a NULL chosen value gives 0, an "
+             "infinite or NaN one NULL.")
         .example("dnvl2(1, 1.5, 2.5)", "1.5")
         .example("dnvl2(NULL, 1.5, 2.5)", "2.5"),
     UDF_FUNCTION(invl2, ret(Type::Integer), {any_text("test"), integer("if_not_null"), integer("if_null")})
         .null_is_value()
-        .doc("if_not_null when test (of any type) is not NULL, else if_null; a NULL chosen value gives 0.")
+        .doc("if_not_null when test (of any type) is not NULL, else if_null; a NULL chosen value gives 0, an "
+             "infinite or NaN one NULL.")
         .example("invl2(TIMESTAMP '2009-09-25 14:05:09', 10, 20)", "10")
         .example("invl2(NULL, 10, 20)", "20"),
     UDF_FUNCTION(snvl2, ret_cstring(kText, Charset::None),

@@ -234,7 +234,8 @@ constexpr udf::reg::Arg kFill = udf::reg::cstring("fill", udf::reg::kShort);
 UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("findchar"),
     UDF_FUNCTION(padright, ret_cstring(kMaxResult), {cstring("text"), kFill, integer("width")})
         .doc("The text filled on the right to the width in bytes with repetitions of the fill text; a width not "
-             "above the length or an empty fill leaves the text as it is, a width over 32,765 gives NULL.")
+             "above the length or an empty fill leaves the text as it is, a width over 32,765 gives NULL. From a UTF8 "
+             "connection a blank excess beyond 8,191 characters is dropped at the fetch without an error.")
         .example("padright('ab', 'xyz', 7)", "abxyzxy"),
     UDF_FUNCTION(r_padright, ret_cstring(kMaxResult), {cstring("text"), integer("width"), kFill})
         .doc("padright with the width before the fill text.")

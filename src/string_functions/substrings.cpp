@@ -203,14 +203,17 @@ UDF_REGISTER(
         .example("substrnull('abcdcd', 'xy')", "NULL"),
     UDF_FUNCTION(strrepeat, ret_cstring(kMaxResult), {cstring("text"), integer("copies")})
         .doc("The text repeated copies times; the empty string for copies of 0 or less, NULL when the result "
-             "would be longer than 32,765 bytes.")
+             "would be longer than 32,765 bytes. From a UTF8 connection a blank excess beyond 8,191 characters is "
+             "dropped at the fetch without an error.")
         .example("strrepeat('ab', 3)", "ababab"),
     UDF_FUNCTION(strofchar, ret_cstring(kMaxResult), {cstring("text"), integer("copies")})
         .doc("The first byte of the text repeated copies times; the empty string for copies of 0 or less or an "
              "empty text, NULL when the result would be longer than 32,765 bytes.")
         .example("strofchar('xyz', 4)", "xxxx"),
     UDF_FUNCTION(space, ret_cstring(kMaxResult), {integer("length")})
-        .doc("length spaces; the empty string for a length of 0 or less, NULL for more than 32,765.")
+        .doc("length spaces; the empty string for a length of 0 or less, NULL for more than 32,765. A UTF8 "
+             "connection fetches at most 8,191 of them, without an error: count them with octet_length on the "
+             "server, or fetch from a NONE connection.")
         .example("octet_length(udf_space(3))", "3"),
     UDF_FUNCTION(stringlength, ret(Type::Integer), {cstring("text")})
         .doc("The length of the text in bytes (of its Latin-1 form).")

@@ -51,7 +51,7 @@ UDF_EXPORT char* u_low_up(const char* s, int flag) {
     if (!s) return nullptr;
     Units text, out;
     if (!text.read(s) || !map_case(text, out, flag != 0)) return nullptr;
-    return udf::utf8::result(out, true);
+    return udf::utf8::result(out);
 }
 
 UDF_EXPORT char* u_upper(const char* s) { return u_low_up(s, 1); }

@@ -94,7 +94,7 @@ UDF_EXPORT UChar* utf82uchar(const char* s, int max, int* len) {
 
 UDF_EXPORT char* uchar2utf8(const UChar* u, int flag) {
     if (!u) return nullptr;
-    return udf::utf8::write(u, u_strlen(u), flag, false);
+    return udf::utf8::write(u, u_strlen(u), flag);
 }
 
 UDF_EXPORT ISC_LONG* u_stringlength(const char* s) {

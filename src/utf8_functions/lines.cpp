@@ -22,7 +22,7 @@ using udf::utf8::Units;
 bool is_space(UChar c) { return u_isspace(c) != 0; }
 
 char* units_result(const UChar* u, int64_t n) {
-    return udf::utf8::write(u, static_cast<int32_t>(n), udf::kServerResult, false);
+    return udf::utf8::write(u, static_cast<int32_t>(n), udf::kServerResult);
 }
 
 }  // namespace

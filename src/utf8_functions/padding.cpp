@@ -50,7 +50,7 @@ char* pad(const char* s, const char* fill, ISC_LONG width, Side side) {
     std::memcpy(o + before, text.data(), static_cast<std::size_t>(n) * sizeof(UChar));
     fill_units(o + before + n, d - before, f.data(), p);
     out.resize(width);
-    return udf::utf8::result(out, true);
+    return udf::utf8::result(out);
 }
 
 }  // namespace

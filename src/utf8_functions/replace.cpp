@@ -234,7 +234,7 @@ UDF_EXPORT char* u_replacestring(const char* s, const char* search, const char* 
     if (!replace_units(text.data(), text.size(), find.data(), find.size(), with.data(), with.size(), *all != 0,
                        *ignore_case != 0, out, kMaxSqlUnits))
         return nullptr;
-    return udf::utf8::result(out, true);
+    return udf::utf8::result(out);
 }
 
 UDF_EXPORT BLOBCALLBACK u_blobreplacestring(BLOBCALLBACK blob, const char* search, const char* repl,
@@ -249,14 +249,14 @@ UDF_EXPORT BLOBCALLBACK u_blobreplacestring(BLOBCALLBACK blob, const char* searc
     char* result = nullptr;
     if (udf::any_null(search, repl, all, ignore_case)) {
         // Nothing to replace with: the text itself, well-formed.
-        result = udf::utf8::write(text.data(), text.size(), udf::kWorkingMemory, false);
+        result = udf::utf8::write(text.data(), text.size(), udf::kWorkingMemory);
     } else {
         Units find, with, replaced;
         if (!find.read(search) || !with.read(repl) ||
             !replace_units(text.data(), text.size(), find.data(), find.size(), with.data(), with.size(), *all != 0,
                            *ignore_case != 0, replaced, static_cast<int64_t>(udf::utf8::kMaxUnits)))
             return nullptr;
-        result = udf::utf8::write(replaced.data(), replaced.size(), udf::kWorkingMemory, false);
+        result = udf::utf8::write(replaced.data(), replaced.size(), udf::kWorkingMemory);
     }
     if (!result) return nullptr;
     strblob(result, out);

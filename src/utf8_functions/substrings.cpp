@@ -23,7 +23,7 @@ using udf::utf8::Units;
 
 char* empty() { return udf::result_string("", 0); }
 
-char* units_result(const UChar* u, int64_t n) { return udf::utf8::write(u, static_cast<int32_t>(n), udf::kServerResult, false); }
+char* units_result(const UChar* u, int64_t n) { return udf::utf8::write(u, static_cast<int32_t>(n), udf::kServerResult); }
 
 }  // namespace
 
@@ -84,7 +84,7 @@ UDF_EXPORT char* u_strstuff(const char* s, const ISC_LONG* pos, const ISC_LONG* 
     std::memcpy(o + f, ins.data(), static_cast<std::size_t>(ins.size()) * sizeof(UChar));
     std::memcpy(o + f + ins.size(), text.data() + tail, static_cast<std::size_t>(n - tail) * sizeof(UChar));
     out.resize(static_cast<int32_t>(total));
-    return udf::utf8::result(out, true);
+    return udf::utf8::result(out);
 }
 
 UDF_EXPORT char* u_reverse(const char* s) {

@@ -104,33 +104,21 @@ std::size_t utf8_length(const UChar* u, int32_t n) {
     return len;
 }
 
-// Where a text of len bytes at buf ends for the server (see write()).
-// A CSTRING(8191) CHARACTER SET UTF8 holds 32,764 bytes; the cut starts one
-// four-byte character beyond, so that backing up to a character boundary
-// (at most 3 bytes) still leaves a text the server refuses.
-constexpr std::size_t kUtf8Cut = 32764 + 4;
-
-std::size_t result_length(const char* buf, std::size_t len, bool cut_overlong) {
-    if (!cut_overlong || len <= kUtf8Cut) return len;
-    std::size_t k = kUtf8Cut;
-    while (k > 0 && (static_cast<unsigned char>(buf[k]) & 0xC0) == 0x80) --k;
-    return k;
-}
-
 }  // namespace
 
-char* write(const UChar* u, int32_t n, int for_server, bool cut_overlong) {
+char* write(const UChar* u, int32_t n, int for_server) {
     if (n < 0) n = 0;
     const std::size_t bound = 3 * static_cast<std::size_t>(n);
     if (bound > static_cast<std::size_t>(INT32_MAX)) return nullptr;  // beyond ICU's 32-bit lengths
     int32_t len = 0;
     UErrorCode err = U_ZERO_ERROR;
     if (bound < kInlineBytes) {
-        // Short texts: converted on the stack, then copied at their length.
+        // Short texts: converted on the stack, then copied at their length
+        // (at most kInlineUnits characters, never more than a result holds).
         char small[kInlineBytes];
         u_strToUTF8WithSub(small, static_cast<int32_t>(bound), &len, u, n, kReplacement, nullptr, &err);
         if (U_FAILURE(err)) return nullptr;
-        const std::size_t k = result_length(small, static_cast<std::size_t>(len), cut_overlong);
+        const auto k = static_cast<std::size_t>(len);
         auto* r = static_cast<char*>(flag_alloc(for_server, k + 1));
         if (r) {
             std::memcpy(r, small, k);
@@ -149,11 +137,12 @@ char* write(const UChar* u, int32_t n, int for_server, bool cut_overlong) {
         r[0] = '\0';
         return r;
     }
-    r[result_length(r, total, cut_overlong)] = '\0';
+    r[total] = '\0';
+    if (for_server) cut_overlong_utf8(r, total);
     return r;
 }
 
-char* unit_result(UChar c) { return write(&c, c ? 1 : 0, kServerResult, false); }
+char* unit_result(UChar c) { return write(&c, c ? 1 : 0, kServerResult); }
 
 int64_t unit_count(const char* s) {
     const std::size_t bytes = std::strlen(s);

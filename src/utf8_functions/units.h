@@ -73,16 +73,15 @@ private:
 
 // The n units at u as UTF-8 in a new buffer of its exact length + 1 bytes:
 // a result buffer for the server when for_server is nonzero, else malloc
-// memory. With cut_overlong, a text longer than any CSTRING is cut (at a
-// character boundary) just beyond the 32,764 bytes a UTF-8 result holds, so the
-// server refuses it with "string right truncation" instead of reading a
-// silently shortened text. nullptr when no memory can be had.
-char* write(const UChar* u, int32_t n, int for_server, bool cut_overlong);
+// memory. A result for the server of more characters than a UTF-8 result
+// holds is cut as cut_overlong_utf8() says, so that the server refuses it
+// with "string right truncation" instead of passing a shortened text on or
+// calling it malformed; working memory keeps the whole text. nullptr when no
+// memory can be had.
+char* write(const UChar* u, int32_t n, int for_server);
 
 // write() of a whole buffer as a result for the server.
-inline char* result(const Units& u, bool cut_overlong = false) {
-    return write(u.data(), u.size(), kServerResult, cut_overlong);
-}
+inline char* result(const Units& u) { return write(u.data(), u.size(), kServerResult); }
 
 // The one-unit text of c (c == 0: the empty text) as a result for the server.
 char* unit_result(UChar c);

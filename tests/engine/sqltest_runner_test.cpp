@@ -17,13 +17,13 @@ struct RunResult {
     std::string output;
 };
 
-RunResult run_sqltest(const std::string& text) {
+RunResult run_sqltest(const std::string& text, const std::string& options = "") {
     fb::TempDir dir("sqltest_runner");
     const std::string file = dir.path() + "/case.test";
     std::ofstream(file) << text;
     RunResult r;
     // The database goes into dir as well, so a run that dies leaves nothing behind.
-    FILE* p = popen(("TMPDIR=" + dir.path() + " " + SQLTEST_BIN + " --no-scripts " + file + " 2>&1").c_str(), "r");
+    FILE* p = popen(("TMPDIR=" + dir.path() + " " + SQLTEST_BIN + " --no-scripts " + options + " " + file + " 2>&1").c_str(), "r");
     if (!p) return r;
     char buf[4096];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
@@ -35,7 +35,7 @@ RunResult run_sqltest(const std::string& text) {
 
 struct RunnerCase {
     const char* name;
-    const char* file;
+    std::string file;
     int exit_code;
     std::vector<std::string> present;  // in the output
     std::vector<std::string> absent;
@@ -109,6 +109,54 @@ TEST(SqlTestRunner, ReportsFailuresWithFileAndLineAndRunsOn) {
         for (const auto& s : c.present) EXPECT_NE(r.output.find(s), std::string::npos) << c.name << ": no «" << s << "» in\n" << r.output;
         for (const auto& s : c.absent) EXPECT_EQ(r.output.find(s), std::string::npos) << c.name << ": «" << s << "» in\n" << r.output;
     }
+}
+
+// Records for one engine version: the running engine's major version decides,
+// and every record skipped so is printed with its reason.
+TEST(SqlTestRunner, EngineConditionsSkipVisiblyAndNeedAReason) {
+    std::string major;
+    {
+        fb::TestDatabase db({});
+        major = db.conn().query_text("SELECT rdb$get_context('SYSTEM', 'ENGINE_VERSION') FROM RDB$DATABASE").at(0);
+        major = major.substr(0, major.find('.'));
+    }
+    const std::string wrong = "query\nSELECT 1 FROM RDB$DATABASE\n----\n2\n";
+    const RunnerCase cases[] = {
+        {"skipped where the condition holds, with its reason", "skipif engine>=1 the server refuses it\n" + wrong,
+         0, {"case.test:1: skipped on engine " + major + ".", ": skipif engine>=1 the server refuses it", "case.test: ok"}, {}},
+        {"run where it does not", "skipif engine>999 a far future\n" + wrong, 1, {"case.test:1: query", "1 failed"}, {"skipped"}},
+        {"onlyif of this engine runs", "onlyif engine=" + major + " this engine only\n" + wrong, 1, {"wrong result"}, {"skipped"}},
+        {"onlyif of another skips", "onlyif engine<" + major + " older engines only\n" + wrong, 0,
+         {"skipped on engine", "onlyif engine<" + major + " older engines only"}, {"wrong result"}},
+        {"with a binding condition, both must let it run", "onlyif legacy\nskipif engine<=" + major + " not here\n" + wrong,
+         0, {"skipped on engine", "not here"}, {"wrong result"}},
+        {"no reason, an unknown comparison: malformed",
+         "skipif engine>=6\n" + wrong + "\nskipif engine~6 why\n" + wrong + "\nonlyif version>=6 why\n" + wrong,
+         1, {"case.test:1: an engine condition needs its reason: skipif engine>=6", "case.test:7: unknown condition: skipif engine~6 why",
+             "case.test:13: unknown condition: onlyif version>=6 why", "3 failed"}, {"wrong result"}},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = run_sqltest(c.file);
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.name << "\n" << r.output;
+        for (const auto& s : c.present) EXPECT_NE(r.output.find(s), std::string::npos) << c.name << ": no «" << s << "» in\n" << r.output;
+        for (const auto& s : c.absent) EXPECT_EQ(r.output.find(s), std::string::npos) << c.name << ": «" << s << "» in\n" << r.output;
+    }
+}
+
+// A name the server owns while its declaration still uses it: a failing
+// record that calls it is reported as expected, any other failure counts.
+TEST(SqlTestRunner, APendingRenameExcusesOnlyTheRecordsThatCallIt) {
+    const RunResult r = run_sqltest(
+        "statement ok\nSELECT Pending_Fn (1) FROM RDB$DATABASE\n\n"
+        "query\nSELECT 1 FROM RDB$DATABASE WHERE 1 = pending_fn(2)\n----\n1\n\n"
+        "statement ok\nSELECT xpending_fn(1), \"pending_fn\"(1) FROM RDB$DATABASE\n\n"
+        "query\nSELECT 'pending_fn' FROM RDB$DATABASE\n----\npending_fn\n",
+        "--pending-rename PENDING_FN");
+    EXPECT_EQ(r.exit_code, 1) << r.output;
+    for (const char* s : {"case.test:1: statement (expected failure: it calls pending_fn, a name this server owns",
+                          "case.test:4: query (expected failure: it calls pending_fn", "case.test:9: statement\n", "1 failed"})
+        EXPECT_NE(r.output.find(s), std::string::npos) << "no «" << s << "» in\n" << r.output;
+    EXPECT_EQ(r.output.find("case.test:12"), std::string::npos) << r.output;
 }
 
 TEST(SqlTestRunner, RunsTheDeclarationScriptsFirst) {

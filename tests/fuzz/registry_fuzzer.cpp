@@ -245,6 +245,21 @@ void run(const reg::Function& f, Reader in) {
                              f.name, len, declared);
                 std::abort();
             }
+            // A UTF-8 result of more characters than declared: the server
+            // cuts its bytes at 4 per declared character (inside a character
+            // that is "Malformed string") and drops an excess of blanks.
+            if (f.result.charset == reg::Charset::Utf8) {
+                std::size_t chars = 0, k = len;
+                for (std::size_t i = 0; i < len; ++i)
+                    if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80 && chars++ == declared) k = i;
+                const bool split = len > 4 * declared && (static_cast<unsigned char>(t[4 * declared]) & 0xC0) == 0x80;
+                const bool blank = k < len && std::strspn(t + k, " ") == len - k;
+                if (len >= 65536 || split || blank) {
+                    std::fprintf(stderr, "%s: a UTF-8 result of %zu characters (%zu bytes) for CSTRING(%zu) would reach "
+                                 "the caller cut or be called malformed\n", f.name, chars, len, declared);
+                    std::abort();
+                }
+            }
         }
         std::free(r);  // outside the server ib_util_malloc is malloc
     }

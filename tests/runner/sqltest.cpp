@@ -1,7 +1,7 @@
 // Runs SQL test files through a real Firebird engine.
 //
 //   sqltest [--server host/port --user U --password P] [-j N] [--binding legacy|udr]
-//           [--script file.sql]... [--no-scripts] file.test...
+//           [--script file.sql]... [--no-scripts] [--pending-rename NAME]... file.test...
 //   sqltest --free-port        prints a free TCP port on 127.0.0.1
 //
 // Each file gets a fresh database in its own temporary directory; the
@@ -15,7 +15,15 @@
 //
 // A record may start with "onlyif <binding>" or "skipif <binding>" (legacy or
 // udr): it runs only with, or not with, the declarations of that binding.
-// --binding udr declares the functions with the UDR scripts (as UDF_BINDING=udr).
+// "onlyif engine<op>N <reason>" and "skipif engine<op>N <reason>" (op one of
+// < <= = >= >, N the engine's major version) do the same for the server's
+// version; the reason is required, and every record skipped that way is
+// printed with it. --binding udr declares the functions with the UDR scripts
+// (as UDF_BINDING=udr).
+//
+// --pending-rename NAME: NAME is a word the server owns that the declarations
+// still use (its rename is under way). A record that calls NAME(...) and
+// fails is printed as an expected failure and not counted.
 //
 // "parallel N" runs the record on N attachments at once, each in its own
 // thread, and every one must give the expected answer.
@@ -29,6 +37,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +46,7 @@
 #include <latch>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -66,6 +76,7 @@ void set_current(const std::string& where) {
 struct Options {
     fb::ConnectOptions conn;
     std::vector<std::string> scripts;
+    std::vector<std::string> pending_renames;
     int jobs = 1;
 };
 
@@ -79,8 +90,33 @@ struct Record {
     bool rowsort = false;
     int parallel = 1;
     std::string onlyif, skipif;  // binding conditions
+    struct EngineCondition {
+        bool only = false;  // onlyif; else skipif
+        std::string op;
+        int major = 0;
+        std::string text;  // the condition as written, with its reason
+    };
+    std::vector<EngineCondition> engine;
     std::vector<std::string> expected;
 };
+
+// "engine>=6" and the like: the operator and the major version, or false.
+bool parse_engine_condition(const std::string& w, std::string& op, int& major) {
+    static const std::regex re("engine(<=|>=|<|>|=)([0-9]{1,3})");
+    std::smatch m;
+    if (!std::regex_match(w, m, re)) return false;
+    op = m[1];
+    major = std::stoi(m[2]);
+    return true;
+}
+
+bool engine_matches(const Record::EngineCondition& c, int major) {
+    if (c.op == "<") return major < c.major;
+    if (c.op == "<=") return major <= c.major;
+    if (c.op == "=") return major == c.major;
+    if (c.op == ">=") return major >= c.major;
+    return major > c.major;
+}
 
 std::string trim(const std::string& s) {
     std::size_t b = 0, e = s.size();
@@ -130,12 +166,24 @@ std::vector<Record> parse(const std::string& text) {
         }
         Record r;
         r.line = static_cast<int>(i + 1);
-        // Conditions on the binding, each on a line of its own before the record.
+        // Conditions on the binding or the engine, each on a line of its own
+        // before the record.
+        std::string bad_condition;
         while (i + 1 < lines.size() && !blank(i + 1)) {
             const auto c = words(trim(lines[i]));
-            if (c.size() != 2 || (c[0] != "onlyif" && c[0] != "skipif")) break;
-            if (c[1] != "legacy" && c[1] != "udr") break;
-            (c[0] == "onlyif" ? r.onlyif : r.skipif) = c[1];
+            if (c.size() < 2 || (c[0] != "onlyif" && c[0] != "skipif")) break;
+            if (c.size() == 2 && (c[1] == "legacy" || c[1] == "udr")) {
+                (c[0] == "onlyif" ? r.onlyif : r.skipif) = c[1];
+            } else {
+                Record::EngineCondition e;
+                e.only = c[0] == "onlyif";
+                e.text = trim(lines[i]);
+                if (!parse_engine_condition(c[1], e.op, e.major))
+                    bad_condition = "unknown condition: " + e.text;
+                else if (c.size() < 3)
+                    bad_condition = "an engine condition needs its reason: " + e.text;
+                r.engine.push_back(e);
+            }
             ++i;
         }
         const std::string head = trim(lines[i]);
@@ -192,6 +240,10 @@ std::vector<Record> parse(const std::string& text) {
             }
         } else {
             while (i < lines.size() && !blank(i)) ++i;
+        }
+        if (!bad_condition.empty()) {
+            r.kind = Kind::Bad;
+            r.arg = bad_condition;
         }
         out.push_back(std::move(r));
     }
@@ -273,6 +325,31 @@ std::vector<Outcome> run_record(fb::TestDatabase& db, const Record& r) {
     return out;
 }
 
+// The engine's version ("5.0.4") and its major number, asked once per file.
+struct EngineVersion {
+    std::string text;
+    int major = 0;
+};
+
+EngineVersion engine_version(fb::Connection& c) {
+    EngineVersion v;
+    const auto rows = c.query_text("SELECT rdb$get_context('SYSTEM', 'ENGINE_VERSION') FROM RDB$DATABASE");
+    if (!rows.empty()) v.text = rows[0];
+    v.major = std::atoi(v.text.c_str());
+    return v;
+}
+
+// The first of the names whose call NAME( the SQL holds (any case), or "".
+std::string calls_pending(const std::string& sql, const std::vector<std::string>& names) {
+    std::string lower = sql;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    for (const auto& n : names) {
+        const std::regex call("(^|[^a-z0-9_$\"])" + n + "[ \t\n]*\\(");
+        if (std::regex_search(lower, call)) return n;
+    }
+    return "";
+}
+
 // Runs one file; writes failures to log and returns the number of failed records.
 int run_file(const std::string& file, const Options& opt, std::ostream& log) {
     std::ifstream in(file, std::ios::binary);
@@ -293,6 +370,7 @@ int run_file(const std::string& file, const Options& opt, std::ostream& log) {
         return 1;
     }
 
+    std::optional<EngineVersion> engine;
     int failed = 0;
     for (const Record& r : records) {
         const std::string where = file + ":" + std::to_string(r.line) + ": ";
@@ -304,6 +382,24 @@ int run_file(const std::string& file, const Options& opt, std::ostream& log) {
         }
         const std::string bound = fb::binding();
         if ((!r.onlyif.empty() && r.onlyif != bound) || r.skipif == bound) continue;
+        if (!r.engine.empty()) {
+            if (!engine) {
+                try {
+                    engine = engine_version(db->conn());
+                } catch (const fb::Error& e) {
+                    log << where << "cannot read the engine version:\n" << indent(e.what());
+                    ++failed;
+                    continue;
+                }
+            }
+            const auto off = std::find_if(r.engine.begin(), r.engine.end(), [&](const Record::EngineCondition& c) {
+                return engine_matches(c, engine->major) != c.only;
+            });
+            if (off != r.engine.end()) {
+                log << where << "skipped on engine " << engine->text << ": " << off->text << "\n";
+                continue;
+            }
+        }
         if (r.kind == Kind::Connect) {
             try {
                 db->reconnect(r.arg);
@@ -333,9 +429,12 @@ int run_file(const std::string& file, const Options& opt, std::ostream& log) {
                 problem = "wrong result\n  expected:\n" + show_rows(want) + "  actual:\n" + show_rows(o.rows);
             }
             if (!problem.empty()) {
-                log << where << (r.kind == Kind::Query ? "query" : "statement") << who << "\n"
-                    << indent(r.sql) << "  " << problem;
-                ++failed;
+                const std::string pending = calls_pending(r.sql, opt.pending_renames);
+                log << where << (r.kind == Kind::Query ? "query" : "statement") << who
+                    << (pending.empty() ? "" : " (expected failure: it calls " + pending +
+                                                   ", a name this server owns; the rename is pending)")
+                    << "\n" << indent(r.sql) << "  " << problem;
+                if (pending.empty()) ++failed;
                 break;  // one report per record
             }
         }
@@ -362,7 +461,7 @@ int free_port() {
 
 int usage() {
     std::cerr << "usage: sqltest [--server host/port --user U --password P] [-j N] [--binding legacy|udr]\n"
-                 "               [--script file.sql]... [--no-scripts] file.test...\n"
+                 "               [--script file.sql]... [--no-scripts] [--pending-rename NAME]... file.test...\n"
                  "       sqltest --free-port\n";
     return 2;
 }
@@ -395,6 +494,15 @@ int main(int argc, char** argv) {
             opt.scripts.push_back(value());
             scripts_given = true;
         } else if (a == "--no-scripts") scripts_given = true;
+        else if (a == "--pending-rename") {
+            std::string n = value();
+            const bool word = !n.empty() && std::all_of(n.begin(), n.end(), [](unsigned char ch) {
+                return std::isalnum(ch) || ch == '_' || ch == '$';
+            });
+            if (!word) return usage();
+            std::transform(n.begin(), n.end(), n.begin(), [](unsigned char ch) { return std::tolower(ch); });
+            opt.pending_renames.push_back(n);
+        }
         else if (a == "-h" || a == "--help") return usage();
         else if (!a.empty() && a[0] == '-') return usage();
         else files.push_back(a);

@@ -360,6 +360,21 @@ struct Connection::Impl {
                     bind(v, &p.real, 8, SQL_DOUBLE);
                     v.sqlscale = 0;
                     break;
+                case Param::Kind::Timestamp: {
+                    const ISC_TIMESTAMP ts{static_cast<ISC_DATE>(p.integer), p.time};
+                    bind(v, &ts, sizeof ts, SQL_TIMESTAMP);
+                    break;
+                }
+                case Param::Kind::Date: {
+                    const auto d = static_cast<ISC_DATE>(p.integer);
+                    bind(v, &d, sizeof d, SQL_TYPE_DATE);
+                    break;
+                }
+                case Param::Kind::Time: {
+                    const ISC_TIME t = p.time;
+                    bind(v, &t, sizeof t, SQL_TYPE_TIME);
+                    break;
+                }
                 case Param::Kind::Text:
                     if (!target_blob) {
                         if (p.bytes.size() > 32767) throw Error("text parameter longer than 32767 bytes");

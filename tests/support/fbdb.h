@@ -36,10 +36,13 @@ std::string escape(std::string_view bytes);
 std::string format_cell(const Cell& c);
 std::string format_row(const Row& r);  // columns joined by '|'
 
-// A statement parameter.
+// A statement parameter. Timestamps, dates and times are bound as the raw
+// values of the message (a day number, units of 1/10000 s), unchecked, so
+// that a test can pass what a careless client might.
 struct Param {
-    enum class Kind { Null, Integer, Double, Text, Blob } kind = Kind::Null;
-    std::int64_t integer = 0;
+    enum class Kind { Null, Integer, Double, Text, Blob, Timestamp, Date, Time } kind = Kind::Null;
+    std::int64_t integer = 0;   // Integer; the day number of Timestamp and Date
+    std::uint32_t time = 0;     // Timestamp and Time: the time of day
     double real = 0;
     std::string bytes;          // Text and Blob
     std::size_t segment = 0;    // Blob: bytes per put_segment call (1..65535)
@@ -48,6 +51,11 @@ struct Param {
     static Param int64(std::int64_t v) { Param p; p.kind = Kind::Integer; p.integer = v; return p; }
     static Param dbl(double v) { Param p; p.kind = Kind::Double; p.real = v; return p; }
     static Param text(std::string s) { Param p; p.kind = Kind::Text; p.bytes = std::move(s); return p; }
+    static Param timestamp(std::int32_t day, std::uint32_t time_of_day) {
+        Param p; p.kind = Kind::Timestamp; p.integer = day; p.time = time_of_day; return p;
+    }
+    static Param date(std::int32_t day) { Param p; p.kind = Kind::Date; p.integer = day; return p; }
+    static Param time_of_day(std::uint32_t t) { Param p; p.kind = Kind::Time; p.time = t; return p; }
     static Param blob(std::string data, std::size_t segment_size = 32768) {
         Param p;
         p.kind = Kind::Blob;

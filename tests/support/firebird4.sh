@@ -167,6 +167,12 @@ in_chroot "$build/sqltest" --binding udr -j "$jobs" "$build"/smoke_*.test "$buil
 for f in "$src"/tests/engine/*.cpp; do
     t=$build/tests/$(basename "$f" .cpp)
     [ -x "$t" ] || continue
+    if [ "$(basename "$t")" = file_access_engine_test ]; then
+        # It starts each engine from a root of its own, build/fileaccess/root,
+        # made at configure time from the build's Firebird 3 root.
+        echo "== $(basename "$t"): not run here (its engines run from its own Firebird 3 root)"
+        continue
+    fi
     echo "== $(basename "$t")"
     in_chroot "$t" --gtest_brief=1 || rc=1
 done

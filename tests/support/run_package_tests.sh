@@ -14,9 +14,17 @@ shift 3
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/udfpkg.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 
+# Making the package must not install anything on this machine (the
+# configuration file's destination is absolute: /etc/udflib).
+before=$(ls -d /etc/udflib /var/lib/udflib 2>/dev/null || true)
 start=$(date +%s%N)
 (cd "$BUILD" && cpack -B "$WORK/out" >/dev/null)
 end=$(date +%s%N)
+after=$(ls -d /etc/udflib /var/lib/udflib 2>/dev/null || true)
+if [ "$before" != "$after" ]; then
+    echo "FAIL: cpack wrote outside its staging directory: $after" >&2
+    exit 1
+fi
 deb=$(ls "$WORK"/out/udflib_*_amd64.deb)
 echo "package: $(basename "$deb") built in $(( (end - start) / 1000000 )) ms"
 dpkg-deb -I "$deb" | grep -E '^ (Package|Version|Depends):'

@@ -44,6 +44,23 @@ TEST(DateParts, FieldsOfATimestamp) {
     }
 }
 
+// A timestamp no SQL value is (a client can bind one) answers NULL, not a
+// field computed from it: udf_hour gave 119 for the time 0xFFFFFFFF,
+// udf_year 1858 for the day INT_MIN.
+TEST(DateParts, OutOfRangeTimestampGivesNull) {
+    const ISC_QUAD bad[] = {{INT32_MIN, 0},        {-678576, 0}, {2973484, 0}, {INT32_MAX, 0},
+                            {55099, 864000000u},   {55099, 0xFFFFFFFFu}};
+    for (ISC_QUAD q : bad) {
+        for (Part f : kParts) EXPECT_EQ(take(f(&q)), kNull) << q.gds_quad_high << " " << q.gds_quad_low;
+        EXPECT_EQ(take(woyiso(&q)), "NULL");
+        ISC_QUAD good = ts("2009-01-01");
+        EXPECT_EQ(take(equaldatetime(&good, &q)), kNull);
+    }
+    ISC_QUAD edge[] = {{-678575, 0}, {2973483, 863999999u}};  // the first and the last moment
+    EXPECT_EQ(take(year(&edge[0])), 1);
+    EXPECT_EQ(take(year(&edge[1])), 9999);
+}
+
 TEST(DateParts, NullArgumentGivesNull) {
     for (Part f : kParts) EXPECT_EQ(take(f(nullptr)), kNull);
     EXPECT_EQ(take(woy(nullptr)), "NULL");

@@ -141,6 +141,13 @@ TEST(TimeDiff, Thresholds) {
     EXPECT_EQ(take(indminutesbetweenthrib(nullptr, &a, &a, &on, &a, &on)), kNull);
     EXPECT_EQ(take(indminutesbetweenthrib(&a, nullptr, nullptr, nullptr, nullptr, nullptr)), kNull);
     EXPECT_EQ(take(indminutesbetweenthrib(&a, &a, nullptr, nullptr, nullptr, nullptr)), 0);
+    // A threshold out of range is no time, unlike NULL (00:00): NULL.
+    ISC_TIME late = 864000000u;
+    ISC_QUAD bad = {55099, 0xFFFFFFFFu};
+    EXPECT_EQ(take(indminutesbetweenthr(&a, &a, &late, &on, nullptr, nullptr)), kNull);
+    EXPECT_EQ(take(indminutesbetweenthr(&a, &a, nullptr, nullptr, &late, &on)), kNull);
+    EXPECT_EQ(take(indminutesbetweenthrib(&a, &a, &bad, &on, nullptr, nullptr)), kNull);
+    EXPECT_EQ(take(indminutesbetweenthrib(&a, &a, nullptr, nullptr, &bad, &on)), kNull);
 }
 
 }  // namespace

@@ -119,6 +119,29 @@ TEST(AnyNull, FindsANullAmongArguments) {
     EXPECT_TRUE(udf::any_null(static_cast<const int*>(nullptr), s));
 }
 
+// A timestamp or time of day out of the server's range counts as NULL for
+// every function; the edges of the range do not.
+TEST(AnyNull, OutOfRangeDatesAndTimesCountAsNull) {
+    const struct {
+        ISC_QUAD ts;
+        bool null;
+    } stamps[] = {{{-678575, 0}, false},  {{2973483, 863999999u}, false}, {{0, 0}, false},
+                  {{-678576, 0}, true},   {{2973484, 0}, true},           {{INT32_MIN, 0}, true},
+                  {{INT32_MAX, 0}, true}, {{0, 864000000u}, true},        {{0, 0xFFFFFFFFu}, true}};
+    const char* s = "x";
+    for (const auto& c : stamps) {
+        EXPECT_EQ(udf::any_null(&c.ts), c.null) << c.ts.gds_quad_high << " " << c.ts.gds_quad_low;
+        EXPECT_EQ(udf::any_null(s, &c.ts), c.null);
+    }
+    const ISC_TIME last = 863999999u, midnight = 864000000u;
+    EXPECT_FALSE(udf::any_null(&last));
+    EXPECT_TRUE(udf::any_null(&midnight));
+    EXPECT_FALSE(udf::out_of_range(static_cast<const ISC_TIME*>(nullptr)));
+    // An INTEGER of the same bits is no date.
+    const ISC_LONG big = INT32_MAX;
+    EXPECT_FALSE(udf::any_null(&big));
+}
+
 // Over-long texts are cut one byte beyond the longest CSTRING, and that byte
 // is never a blank: the engine drops blanks beyond a declaration silently, so
 // only a non-blank makes it raise its truncation error.
@@ -139,6 +162,34 @@ TEST(OverlongResult, CutOneBeyondTheLongestAndNeverBlank) {
         if (n > udf::kMaxCString) {
             EXPECT_NE(s[udf::kMaxCString], ' ') << c.len;
         }
+    }
+}
+
+// UTF-8 results of more than 8,191 characters become 8,191 characters and a
+// '~' (at most 32,765 bytes); shorter ones stay whole.
+TEST(OverlongResult, Utf8CutAfterTheDeclaredCharacters) {
+    auto rep = [](const std::string& s, std::size_t n) {
+        std::string r;
+        for (std::size_t i = 0; i < n; ++i) r += s;
+        return r;
+    };
+    const struct {
+        std::string in, want;
+    } cases[] = {
+        {std::string(8191, ' '), std::string(8191, ' ')},
+        {rep("😀", 8191), rep("😀", 8191)},
+        {std::string(8192, ' '), std::string(8191, ' ') + "~"},
+        {"x" + std::string(9000, ' '), "x" + std::string(8190, ' ') + "~"},
+        {rep("😀", 8192), rep("😀", 8191) + "~"},
+        {rep("€", 10922) + "x", rep("€", 8191) + "~"},
+        {rep("ab", 4095) + "c😀", rep("ab", 4095) + "c~"},
+        {std::string(8190, 'a') + "😀😀", std::string(8190, 'a') + "😀~"},
+    };
+    for (const auto& c : cases) {
+        std::string s = c.in;
+        udf::cut_overlong_utf8(s.data(), s.size());
+        EXPECT_EQ(std::string(s.c_str()), c.want) << c.in.size() << " bytes";
+        EXPECT_LE(std::strlen(s.c_str()), udf::kMaxCString);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "math_functions/moneyformats.h"
 #include "math_functions/numberwords.h"
 #include "math_functions/random.h"
+#include "math_functions/rounding.h"
 #include "math_functions/transcendental.h"
 #include "math_functions/trigonometric.h"
 
@@ -42,9 +43,11 @@ TEST(EdgeValues, DoubleFunctions) {
                            cothyp,     arsinh,     arcosh,     artanh,     arcoth,     sin_rad,    cos_rad,
                            tan_rad,    cot_rad,    sin_deg,    cos_deg,    tan_deg,    cot_deg,    arcsin_rad,
                            arccos_rad, arcsin_deg, arccos_deg, arctan_rad, arctan_deg, arccot_rad, arccot_deg,
-                           doubleabs};
+                           doubleabs,  f_floor,    f_ceiling,  f_frac};
     using Binary = double* (*)(double*, double*);
-    const Binary binary[] = {f_power, f_log, arctan2_rad, prozente, minnum, maxnum};
+    const Binary binary[] = {f_power, f_log, arctan2_rad, prozente, minnum, maxnum, roundfloat};
+    using Decimals = double* (*)(double*, ISC_LONG*);
+    const Decimals decimals[] = {zahlrunden, softround, roundtoeven};
     for (double a : kDoubles) {
         for (Unary f : unary) {
             double x = a;
@@ -56,6 +59,11 @@ TEST(EdgeValues, DoubleFunctions) {
             std::free(equalfloat(&x, &y));
             double z = 7;
             (void)r_dividezero(&x, &y, &z);  // by value: whatever IEEE division gives
+        }
+        for (ISC_LONG d : kInts) {
+            double x = a;
+            ISC_LONG n = d;
+            for (Decimals f : decimals) finite_or_null(f(&x, &n), "decimals");
         }
         double x = a;
         std::free(f_sign(&x));

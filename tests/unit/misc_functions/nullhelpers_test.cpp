@@ -35,6 +35,16 @@ TEST(Nvl, FirstPresentValueElseZero) {
     EXPECT_EQ(text(snvl(nullptr, nullptr)), "");
 }
 
+// An infinite or NaN value chosen is NULL: the server refuses it as a result.
+TEST(Nvl, NonFiniteValueIsNull) {
+    const double inf = INFINITY, nan = NAN, b = 2.5;
+    EXPECT_EQ(dnvl(&inf, &b), nullptr);
+    EXPECT_EQ(dnvl(nullptr, &nan), nullptr);
+    EXPECT_EQ(dnvl2("x", &nan, &b), nullptr);
+    EXPECT_EQ(dnvl2(nullptr, &b, &inf), nullptr);
+    EXPECT_EQ(present(dnvl2(nullptr, &inf, &b)), 2.5);
+}
+
 // The 2-forms choose by x alone: a missing chosen value is 0, not the other one.
 TEST(Nvl2, ChoosesByFirstArgument) {
     const double a = 1.5, b = 2.5;

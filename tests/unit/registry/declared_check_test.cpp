@@ -51,21 +51,26 @@ TEST(DeclaredCheck, UdrTypesAreRefusedWhereCastDoesNotConvert) {
         {"c2f", {typed(0, kInt), typed(1, kVarchar, 20, "NONE")}, nullptr},
         {"c2f", {typed(0, kDouble), typed(1, kDate)},
          "function F: argument 1 (P1) is declared DATE, the entry point takes DOUBLE PRECISION, which CAST does not convert"},
-        {"c2f", {typed(0, kDouble), typed(1, kBlob)}, "argument 1 (P1) is declared BLOB SUB_TYPE BINARY"},
+        // A BLOB converts as its text does, into numbers as into texts.
+        {"c2f", {typed(0, kDouble), typed(1, kBlob)}, nullptr},
+        {"c2f", {typed(0, kDouble), typed(1, kBool)}, "argument 1 (P1) is declared BOOLEAN"},
         {"c2f", {typed(0, kTs), typed(1, kDouble)},
          "function F: the result is declared TIMESTAMP, the entry point gives DOUBLE PRECISION"},
         {"c2f", {typed(0, kDouble), typed(1, kDouble), typed(2, kInt)}, "2 arguments declared, the entry point takes 1"},
         {"c2f", {typed(0, kDouble)}, "0 arguments declared, the entry point takes 1"},
         {"c2f", {typed(1, kDouble)}, "the result is missing"},
-        {"mid", {typed(0, kVarchar, 10, "UTF8", 4), typed(1, kBlob), typed(2, kSmall), typed(3, kInt)},
-         "argument 1 (P1) is declared BLOB SUB_TYPE BINARY, the entry point takes VARCHAR"},
+        {"mid", {typed(0, kVarchar, 10, "UTF8", 4), typed(1, kBlob), typed(2, kSmall), typed(3, kInt)}, nullptr},
+        {"mid", {typed(0, kVarchar, 10, "UTF8", 4), typed(1, kBlob), typed(2, kTime), typed(3, kInt)},
+         "argument 2 (P2) is declared TIME, the entry point takes INTEGER"},
         {"addday", {typed(0, kDate), typed(1, kTime), typed(2, kInt)}, nullptr},
         {"addday", {typed(0, kBool), typed(1, kTs), typed(2, kInt)}, "the result is declared BOOLEAN"},
         {"addday", {typed(0, kTs), typed(1, kDouble), typed(2, kInt)}, "argument 1 (P1) is declared DOUBLE PRECISION"},
         // RETURNS PARAMETER 2 in the legacy form: one SQL argument and a BLOB result.
         {"strblob", {typed(0, kBlob), typed(1, kVarchar, 100, "NONE")}, nullptr},
-        {"strblob", {typed(0, kVarchar, 100, "NONE"), typed(1, kVarchar, 100, "NONE")},
-         "the result is declared VARCHAR(100) CHARACTER SET NONE, the entry point gives BLOB"},
+        {"strblob", {typed(0, kVarchar, 100, "NONE"), typed(1, kVarchar, 100, "NONE")}, nullptr},
+        {"strblob", {typed(0, kDate), typed(1, kVarchar, 100, "NONE")}, nullptr},
+        {"blobsize", {typed(0, kDate), typed(1, kBlob)},
+         "the result is declared DATE, the entry point gives INTEGER"},
     };
     for (const auto& c : cases) {
         const auto d = udr(c.entry, c.params);

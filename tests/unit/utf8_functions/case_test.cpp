@@ -12,6 +12,7 @@ namespace {
 
 using res::text;
 using res::value;
+using u8test::handed_over;
 using u8test::times;
 using u8test::well_formed;
 
@@ -43,17 +44,14 @@ TEST(Utf8UpperLower, FullCaseMapping) {
     EXPECT_EQ(u_lower(nullptr), nullptr);
 }
 
-// A mapping that grows beyond any CSTRING is handed over cut at a character
-// boundary, still longer than CSTRING(8191) UTF8 holds (32,764 bytes): the
-// server refuses it instead of passing on a shortened text.
+// A mapping that grows beyond the 8,191 characters of the declaration is
+// handed over as 8,191 characters and a '~', which the server refuses
+// instead of passing on a shortened text; so is one whose excess is blank.
 TEST(Utf8UpperLower, GrowthBeyondTheDeclarationStaysOverLong) {
-    const std::string in = times("ΐ", 8191);  // 16,382 bytes, upper case 49,146
-    const auto r = text(u_upper(in.c_str()));
-    ASSERT_TRUE(r.has_value());
-    EXPECT_GT(r->size(), 32764u);
-    EXPECT_LE(r->size(), 32768u);
-    EXPECT_TRUE(well_formed(*r));
-    EXPECT_EQ(r->substr(0, 12), "\u0399\u0308\u0301\u0399\u0308\u0301");
+    const std::string in = times("ΐ", 8191);  // upper case: 24,573 characters, 49,146 bytes
+    EXPECT_EQ(text(u_upper(in.c_str())), handed_over(times("\u0399\u0308\u0301", 8191)));
+    const std::string blanks = "ß" + std::string(8190, ' ');  // 'SS': 8,192 characters
+    EXPECT_EQ(text(u_upper(blanks.c_str())), "SS" + std::string(8189, ' ') + "~");
     // At the limit without growth: the whole text.
     const std::string fits = times("ж", 8191);
     EXPECT_EQ(text(u_upper(fits.c_str())), times("Ж", 8191));

@@ -41,18 +41,27 @@ TEST(Utf8Pad, FillRepeatedFromItsStart) {
     }
 }
 
-// Widths up to the longest CSTRING pad; beyond it no huge buffer is asked for.
+// Widths up to the longest CSTRING pad (and are handed over cut, below);
+// beyond it no huge buffer is asked for.
 TEST(Utf8Pad, WidthBeyondAnyCStringIsNull) {
     const ISC_LONG big = 32765, bigger = 32766, huge = INT_MAX;
-    EXPECT_EQ(text(u_padleft("x", "ab", &big))->size(), 32765u);
+    EXPECT_EQ(text(u_padleft("x", "ab", &big)), u8test::times("ab", 4095) + "a~");
     EXPECT_EQ(text(u_padright("x", "ab", &bigger)), std::nullopt);
     EXPECT_EQ(text(u_padcenter("x", "ab", &huge)), std::nullopt);
-    // 32,765 three-byte units are more than any CSTRING: cut for the server to refuse.
-    const auto r = text(u_padright("x", "ж", &big));
-    ASSERT_TRUE(r.has_value());
-    EXPECT_GT(r->size(), 32764u);
-    EXPECT_LE(r->size(), 32768u);
-    EXPECT_TRUE(u8test::well_formed(*r));
+}
+
+// A padded text of more than 8,191 characters reaches the server as 8,191 and
+// a '~', whatever the fill: blanks beyond the limit would be dropped without
+// an error, and a cut inside a character would be "Malformed string".
+TEST(Utf8Pad, BeyondTheDeclarationIsHandedOverForTheServerToRefuse) {
+    const ISC_LONG w9000 = 9000, w10923 = 10923, w32765 = 32765, w8191 = 8191;
+    EXPECT_EQ(text(u_padright("X", " ", &w9000)), u8test::handed_over("X" + std::string(8999, ' ')));
+    EXPECT_EQ(text(u_padcenter("X", " ", &w9000)), std::string(4500, ' ') + "X" + std::string(3690, ' ') + "~");
+    EXPECT_EQ(text(u_padleft("x", "€", &w10923)), u8test::times("€", 8191) + "~");
+    EXPECT_EQ(text(u_padright("x", "ж", &w32765)), "x" + u8test::times("ж", 8190) + "~");
+    // A fill of surrogate pairs counts units: 8,191 of them are 4,096 characters.
+    EXPECT_EQ(text(u_padleft("", "😀", &w8191)), u8test::times("😀", 4095) + u8test::kFffd);
+    EXPECT_EQ(text(u_padright("X", " ", &w8191)), "X" + std::string(8190, ' '));
 }
 
 TEST(Utf8Pad, NullArguments) {

@@ -168,17 +168,14 @@ TEST(Utf8Replacestring, InternTakesLengthsOrTerminators) {
     std::free(b);
 }
 
-// A result far beyond any CSTRING is cut just past what the declaration
-// holds, at a character boundary, for the server to refuse.
-TEST(Utf8Replacestring, HugeResultIsCutOverLong) {
+// A result beyond the declaration reaches the server as 8,191 characters and
+// a '~': blanks, four-byte characters and a text of 16,000 characters alike.
+TEST(Utf8Replacestring, ResultBeyondTheDeclarationIsHandedOverForTheServerToRefuse) {
     const std::string s = times("a", 8191);
     const ISC_LONG all = 1, exact = 0;
-    const auto r = text(u_replacestring(s.c_str(), "a", "😀😀", &all, &exact));
-    ASSERT_TRUE(r.has_value());
-    EXPECT_GT(r->size(), 32764u);
-    EXPECT_LE(r->size(), 32768u);
-    EXPECT_EQ(r->size() % 4, 0u);
-    EXPECT_TRUE(u8test::well_formed(*r));
+    EXPECT_EQ(text(u_replacestring(s.c_str(), "a", "😀😀", &all, &exact)), times("😀", 8191) + "~");
+    const std::string t = times("a", 8000);
+    EXPECT_EQ(text(u_replacestring(t.c_str(), "a", "  ", &all, &exact)), std::string(8191, ' ') + "~");
 }
 
 struct BlobCase {

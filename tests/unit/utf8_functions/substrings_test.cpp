@@ -88,6 +88,16 @@ TEST(Utf8Strstuff, RemovesAndInserts) {
     }
 }
 
+// Stuffed beyond 8,191 characters: handed over as 8,191 and a '~' for the
+// server to refuse, also when the excess is blank or the text four-byte.
+TEST(Utf8Strstuff, BeyondTheDeclarationIsHandedOverForTheServerToRefuse) {
+    const std::string pairs = times("😀", 8190), blanks(8000, ' '), more(1000, ' ');
+    const ISC_LONG two = 2, one = 1, zero = 0;
+    EXPECT_EQ(text(u_strstuff(pairs.c_str(), &two, &two, "abc def")),
+              kFffd + "abc def" + kFffd + times("😀", 8182) + "~");
+    EXPECT_EQ(text(u_strstuff(blanks.c_str(), &one, &zero, more.c_str())), std::string(8191, ' ') + "~");
+}
+
 // Reversed by character: a pair keeps its two units in order.
 TEST(Utf8Reverse, KeepsSupplementaryCharactersWhole) {
     const std::pair<const char*, const char*> cases[] = {

@@ -25,4 +25,18 @@ inline std::string times(const std::string& s, std::size_t n) {
 
 inline const std::string kFffd = "\xEF\xBF\xBD";
 
+// The first n characters of the well-formed UTF-8 text s.
+inline std::string first_chars(const std::string& s, std::size_t n) {
+    std::size_t i = 0;
+    for (std::size_t chars = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+        if (chars++ == n) break;
+    }
+    return s.substr(0, i);
+}
+
+// What the server is handed for a result of more than 8,191 characters:
+// the first 8,191 of them and a '~', which it refuses as too long.
+inline std::string handed_over(const std::string& whole) { return first_chars(whole, 8191) + "~"; }
+
 }  // namespace u8test
