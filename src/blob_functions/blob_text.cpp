@@ -320,7 +320,8 @@ UDF_REGISTER(
         .example("blobline(CAST('first' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'second' AS BLOB), 2)", "second")
         .example("blobline(CAST('first' AS BLOB), 2)", "(empty)"),
     UDF_FUNCTION(blobreplacestring, ret_parameter(6),
-                 {blob("blob_data"), cstring("find", kText, Charset::None), cstring("replacement", kText, Charset::None), integer("every_match"), integer("ignore_case"), blob()})
+                 {blob("blob_data"), cstring("find", kText, Charset::None), cstring("replacement", kText, Charset::None),
+                  integer("every_match"), integer("ignore_case"), blob()})
         .null_is_value()
         .smoke({"CAST('Hello hello' AS BLOB)", "'HELLO'", "'bye'", "1", "1"})
         .doc("The BLOB's text with the first (every_match = 0) or every occurrence of find replaced by replacement, "
@@ -328,14 +329,17 @@ UDF_REGISTER(
              "replacement, every_match or ignore_case gives the text unchanged.")
         .example("blobreplacestring(CAST('Hello hello' AS BLOB), 'HELLO', 'bye', 1, 1)", "bye bye")
         .example("blobreplacestring(CAST('Hello hello' AS BLOB), 'hello', 'bye', 0, 0)", "Hello bye"),
-    UDF_FUNCTION(excelblob, ret_cstring(static_cast<int>(udf::str::kExcelMaxContent) + 2, Charset::None), {blob("blob_data")})
+    UDF_FUNCTION(excelblob, ret_cstring(static_cast<int>(udf::str::kExcelMaxContent) + 2, Charset::None),
+                 {blob("blob_data")})
         .doc("The BLOB's text as a quoted spreadsheet field: quotation marks doubled, carriage returns dropped; the "
              "content is cut at 31,997 bytes without an error, never inside a doubled mark (as excelstring).")
         .example("excelblob(CAST('say \"hi\"' AS BLOB))", "\"say \"\"hi\"\"\""),
-    UDF_FUNCTION(blobmid, ret_cstring(udf::kMaxCString, Charset::None), {blob("blob_data"), integer("pos"), integer("length")})
+    UDF_FUNCTION(blobmid, ret_cstring(udf::kMaxCString, Charset::None),
+                 {blob("blob_data"), integer("pos"), integer("length")})
         .doc("The length bytes of the BLOB from the 0-based pos; pos and length are clamped to the BLOB's length.")
         .example("blobmid(CAST('Hello World' AS BLOB), 6, 100)", "World"),
-    UDF_FUNCTION(r_blobmid, ret_cstring(udf::kMaxCString, Charset::None), {blob("blob_data"), integer("pos"), integer("length")})
+    UDF_FUNCTION(r_blobmid, ret_cstring(udf::kMaxCString, Charset::None),
+                 {blob("blob_data"), integer("pos"), integer("length")})
         .doc("As blobmid with pos counted from 1 (0 or less counts as 1).")
         .example("r_blobmid(CAST('Hello World' AS BLOB), 7, 5)", "World"),
     UDF_FUNCTION(blobleft, ret_cstring(udf::kMaxCString, Charset::None), {blob("blob_data"), integer("length")})

@@ -273,7 +273,8 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_ageinweeks", "intern_ageinweek
     UDF_AGE_ENTRIES("whole seconds (NULL beyond about 68 years)", "2008-12-31 23:59:59", "2009-01-01 00:00:03", "4",
                     ageinseconds, ageinsecondsnull, ageinsecondsthreshold, ageinsecondsthresholdnull,
                     secondsbetween),
-    UDF_FUNCTION(ageinworkingdays, ret(Type::Integer), {timestamp("from_date"), timestamp("to_date"), integer("free_days")})
+    UDF_FUNCTION(ageinworkingdays, ret(Type::Integer),
+                 {timestamp("from_date"), timestamp("to_date"), integer("free_days")})
         .smoke({"TIMESTAMP '2009-09-21 00:00:00'", "TIMESTAMP '2009-09-28 00:00:00'", "67"})
         .doc("The age in days with the weekdays named by the digits of free_days taken out (ISO numbers, 1 = "
              "Monday to 7 = Sunday: 67 leaves out weekends); free_days of 0 or less leaves the plain day difference.")
@@ -286,11 +287,13 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_ageinweeks", "intern_ageinweek
         .smoke({"TIMESTAMP '2009-09-21 00:00:00'", "TIMESTAMP '2009-09-28 00:00:00'", "0", "1", "3", "1", "67"})
         .doc("The working-day age bounded by minimum and maximum as by the threshold forms, free_days last.")
         .example("ageinworkingdaysthreshold(TIMESTAMP '2009-09-21 00:00:00', TIMESTAMP '2009-09-28 00:00:00', 0, 1, 3, 1, 67)", "3"),
-    UDF_FUNCTION(workingdaysbetween, ret(Type::Integer), {timestamp("from_date"), timestamp("to_date"), integer("free_days")})
+    UDF_FUNCTION(workingdaysbetween, ret(Type::Integer),
+                 {timestamp("from_date"), timestamp("to_date"), integer("free_days")})
         .smoke({"TIMESTAMP '2009-09-21 00:00:00'", "TIMESTAMP '2009-09-28 00:00:00'", "67"})
         .doc("The working days between from_date and to_date in either order (the absolute working-day age).")
         .example("workingdaysbetween(TIMESTAMP '2009-09-28 00:00:00', TIMESTAMP '2009-09-21 00:00:00', 67)", "5"),
-    UDF_FUNCTION(countweekdays, ret(Type::Integer), {timestamp("from_date"), timestamp("to_date"), integer("weekday_no")})
+    UDF_FUNCTION(countweekdays, ret(Type::Integer),
+                 {timestamp("from_date"), timestamp("to_date"), integer("weekday_no")})
         .doc("The number of days with the ISO weekday weekday_no (1 = Monday to 7 = Sunday) from the earlier to the "
              "later of from_date and to_date, both included; 0 for any other weekday_no.")
         .example("countweekdays(TIMESTAMP '2009-09-30 00:00:00', TIMESTAMP '2009-09-01 00:00:00', 1)", "4")

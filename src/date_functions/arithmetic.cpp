@@ -234,7 +234,9 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("period_to_time", "time_to_period"),
              "NULL outside the server's dates.")
         .example("incdate(TIMESTAMP '2009-01-31 00:00:00', 1, 1, 0)", "2009-03-01 00:00:00.0000")
         .example("incdate(TIMESTAMP '2008-02-29 00:00:00', 0, 0, 1)", "2009-02-28 00:00:00.0000"),
-    UDF_FUNCTION(incdatetime, ret(Type::Timestamp), {timestamp("ts"), integer("days"), integer("months"), integer("years"), integer("hours"), integer("minutes"), integer("seconds")})
+    UDF_FUNCTION(incdatetime, ret(Type::Timestamp),
+                 {timestamp("ts"), integer("days"), integer("months"), integer("years"), integer("hours"),
+                  integer("minutes"), integer("seconds")})
         .doc("incdate followed by a move of hours, minutes and seconds, in whole seconds; NULL outside the "
              "server's dates.")
         .example("incdatetime(TIMESTAMP '2009-12-31 23:00:00.5', 0, 0, 0, 0, 59, 60)", "2010-01-01 00:00:00.0000"),
@@ -249,10 +251,12 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("period_to_time", "time_to_period"),
         .example("period2seconds('1:02:03')", "3723")
         .example("period2seconds('0:90:00')", "5400")
         .example("period2seconds('1:2')", "NULL"),
-    UDF_FUNCTION(addperiod, ret_cstring(kShort, Charset::None), {cstring("period1", kShort, Charset::None), cstring("period2", kShort, Charset::None)})
-        .doc("The sum of the period texts period1 and period2 as a period text; NULL when either is not a period or the sum exceeds "
-             "32 bits of seconds.")
+    UDF_FUNCTION(addperiod, ret_cstring(kShort, Charset::None),
+                 {cstring("period1", kShort, Charset::None), cstring("period2", kShort, Charset::None)})
+        .doc("The sum of the period texts period1 and period2 as a period text; NULL when either is not a period or "
+             "the sum exceeds 32 bits of seconds.")
         .example("addperiod('23:00:00', '02:00:00')", "01:01:00:00"),
-    UDF_FUNCTION(subperiod, ret_cstring(kShort, Charset::None), {cstring("period1", kShort, Charset::None), cstring("period2", kShort, Charset::None)})
+    UDF_FUNCTION(subperiod, ret_cstring(kShort, Charset::None),
+                 {cstring("period1", kShort, Charset::None), cstring("period2", kShort, Charset::None)})
         .doc("The period text period1 minus period2, as a period text; NULL when either is not a period.")
         .example("subperiod('01:00:00', '02:00:00')", "-01:00:00"))

@@ -237,8 +237,8 @@ UDF_REGISTER(
         .example("lastdaykw(1, 2010)", "2010-01-10 00:00:00.0000"),
     UDF_FUNCTION(firstdaywoy, ret(Type::Timestamp), {integer("week_no"), integer("year_no")})
         .smoke({"1", "2010"})
-        .doc("The Sunday of week week_no of year_no, at midnight, in weeks from Sunday to Saturday where week 1 holds 1 "
-             "January (the numbering of week); week 0 is the week before.")
+        .doc("The Sunday of week week_no of year_no, at midnight, in weeks from Sunday to Saturday where week 1 "
+             "holds 1 January (the numbering of week); week 0 is the week before.")
         .example("firstdaywoy(1, 2010)", "2009-12-27 00:00:00.0000")
         .example("firstdaywoy(54, 2000)", "2000-12-31 00:00:00.0000"),
     UDF_FUNCTION(lastdaywoy, ret(Type::Timestamp), {integer("week_no"), integer("year_no")})

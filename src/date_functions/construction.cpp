@@ -241,14 +241,18 @@ UDF_EXPORT ISC_QUAD* doubletotime(double* x) {
 }
 
 UDF_REGISTER(
-    UDF_FUNCTION(encodetimestamp, ret(Type::Timestamp), {integer("year_no"), integer("month_no"), integer("day_no"), integer("hours"), integer("minutes"), integer("seconds")})
+    UDF_FUNCTION(encodetimestamp, ret(Type::Timestamp),
+                 {integer("year_no"), integer("month_no"), integer("day_no"), integer("hours"), integer("minutes"),
+                  integer("seconds")})
         .smoke({"2009", "9", "25", "14", "5", "9"})
         .doc("The timestamp of year_no, month_no, day_no, hours, minutes and seconds; a day_no past the month's end "
              "(up to 31) counts on into the next month, and fields outside their ranges or a year_no outside 1 to "
              "9999 give NULL.")
         .example("encodetimestamp(2009, 9, 25, 14, 5, 9)", "2009-09-25 14:05:09.0000")
         .example("encodetimestamp(2009, 2, 30, 0, 0, 0)", "2009-03-02 00:00:00.0000"),
-    UDF_FUNCTION(r_encodedatetime, ret(Type::Timestamp), {integer("day_no"), integer("month_no"), integer("year_no"), integer("hours"), integer("minutes"), integer("seconds")})
+    UDF_FUNCTION(r_encodedatetime, ret(Type::Timestamp),
+                 {integer("day_no"), integer("month_no"), integer("year_no"), integer("hours"), integer("minutes"),
+                  integer("seconds")})
         .smoke({"25", "9", "2009", "14", "5", "9"})
         .doc("encodetimestamp with the fields in the order day_no, month_no, year_no, hours, minutes, seconds.")
         .example("r_encodedatetime(25, 9, 2009, 14, 5, 9)", "2009-09-25 14:05:09.0000"),

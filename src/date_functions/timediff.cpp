@@ -104,7 +104,8 @@ UDF_EXPORT ISC_LONG* indminutesbetweenthrib(ISC_QUAD* a, ISC_QUAD* b, ISC_QUAD* 
 }
 
 UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_zeitdifferenz"),
-    UDF_FUNCTION(zeitdifferenz, ret(Type::Double), {timestamp("ts1"), timestamp("ts2"), cstring("unit", kShort, Charset::None)})
+    UDF_FUNCTION(zeitdifferenz, ret(Type::Double),
+                 {timestamp("ts1"), timestamp("ts2"), cstring("unit", kShort, Charset::None)})
         .smoke({"TIMESTAMP '2009-09-25 12:00:00'", "TIMESTAMP '2009-09-24 06:00:00'", "'h'"})
         .doc("ts1 minus ts2 in hours ('h'), minutes ('m'), seconds ('s') or days ('t'), "
              "whole seconds only; 0 for any other unit.")
@@ -116,7 +117,9 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_zeitdifferenz"),
              "rounded to whole minutes, then to hundredths of an hour.")
         .example("indminutesbetween(TIMESTAMP '2009-09-25 15:00:00', TIMESTAMP '2009-09-25 14:00:00')", "100")
         .example("indminutesbetween(TIMESTAMP '2009-09-25 14:00:00', TIMESTAMP '2009-09-25 14:20:00')", "33"),
-    UDF_FUNCTION(indminutesbetweenthr, ret(Type::Integer), {timestamp("ts1"), timestamp("ts2"), time("start_time"), integer("use_start"), time("end_time"), integer("use_end")})
+    UDF_FUNCTION(indminutesbetweenthr, ret(Type::Integer),
+                 {timestamp("ts1"), timestamp("ts2"), time("start_time"), integer("use_start"), time("end_time"),
+                  integer("use_end")})
         .null_is_value()
         .doc("Industrial minutes from the earlier to the later of ts1 and ts2 after raising the earlier one's hour "
              "and minute to start_time when use_start is 1 and lowering the later one's to end_time when use_end is "
@@ -125,7 +128,9 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_zeitdifferenz"),
         .example("indminutesbetweenthr(TIMESTAMP '2009-09-25 06:30:00', TIMESTAMP '2009-09-25 16:00:00', TIME '07:00:00', 1, TIME '17:00:00', 1)", "900")
         .example("indminutesbetweenthr(TIMESTAMP '2009-09-25 06:30:00', TIMESTAMP '2009-09-25 16:00:00', TIME '07:00:00', 0, NULL, NULL)", "950")
         .example("indminutesbetweenthr(NULL, TIMESTAMP '2009-09-25 16:00:00', TIME '07:00:00', 1, TIME '17:00:00', 1)", "NULL"),
-    UDF_FUNCTION(indminutesbetweenthrib, ret(Type::Integer), {timestamp("ts1"), timestamp("ts2"), timestamp("start_time"), integer("use_start"), timestamp("end_time"), integer("use_end")})
+    UDF_FUNCTION(indminutesbetweenthrib, ret(Type::Integer),
+                 {timestamp("ts1"), timestamp("ts2"), timestamp("start_time"), integer("use_start"),
+                  timestamp("end_time"), integer("use_end")})
         .null_is_value()
         .doc("As indminutesbetweenthr with start_time and end_time given as timestamps, of which only the time of "
              "day counts.")

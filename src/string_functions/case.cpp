@@ -157,12 +157,14 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_upper"),
     UDF_FUNCTION(reverse, ret_cstring(kText, Charset::Latin1), {cstring("text", kText, Charset::Latin1)})
         .doc("The Latin-1 text with its bytes in reverse order.")
         .example("udf_reverse('abé')", "éba"),
-    UDF_FUNCTION(successor, ret_cstring(1, Charset::Latin1), {cstring("text", kText, Charset::Latin1), integer("steps")})
+    UDF_FUNCTION(successor, ret_cstring(1, Charset::Latin1),
+                 {cstring("text", kText, Charset::Latin1), integer("steps")})
         .doc("The character steps byte values after the first character of the text, modulo 256; byte 0 gives the "
              "empty string.")
         .example("successor('a', 1)", "b")
         .example("successor('ÿ', 1)", "(empty)"),
-    UDF_FUNCTION(predecessor, ret_cstring(1, Charset::Latin1), {cstring("text", kText, Charset::Latin1), integer("steps")})
+    UDF_FUNCTION(predecessor, ret_cstring(1, Charset::Latin1),
+                 {cstring("text", kText, Charset::Latin1), integer("steps")})
         .doc("The character steps byte values before the first character of the text, modulo 256; byte 0 gives the "
              "empty string.")
         .example("predecessor('b', 1)", "a"))

@@ -238,7 +238,8 @@ UDF_REGISTER(
              "Mueller) get the same key; a text without letters gives the empty string.")
         .example("gsoundex('Meier')", "MAYR")
         .example("gsoundex('Müller')", "MYLR"),
-    UDF_FUNCTION(keyup, ret_cstring(udf::kMaxCString, Charset::Latin1), {cstring("text", kText, Charset::Latin1), integer("max_length")})
+    UDF_FUNCTION(keyup, ret_cstring(udf::kMaxCString, Charset::Latin1),
+                 {cstring("text", kText, Charset::Latin1), integer("max_length")})
         .doc("A sort key of at most max_length bytes: the letters and digits of the text in upper case, accented "
              "letters without their accents (Æ as AE, ß as SS), every other byte left out.")
         .example("keyup('Müller-Lüdenscheidt', 10)", "MULLERLUDE")
@@ -247,7 +248,8 @@ UDF_REGISTER(
         .doc("The text with accented Latin-1 vowels, Ç, Ñ and Ý (capital or small) replaced by their plain capital "
              "letter; every other byte stays.")
         .example("collatebr('ação')", "aCAo"),
-    UDF_FUNCTION(telefonnr, ret_cstring(udf::kMaxCString, Charset::Latin1), {cstring("number", kText, Charset::Latin1), integer("hidden")})
+    UDF_FUNCTION(telefonnr, ret_cstring(udf::kMaxCString, Charset::Latin1),
+                 {cstring("number", kText, Charset::Latin1), integer("hidden")})
         .doc("The digits of a telephone number (and a leading +) with the last hidden digits replaced by asterisks; "
              "a number shorter than hidden gives hidden asterisks.")
         .example("telefonnr('+12 (34) 567-890', 3)", "+1234567***")

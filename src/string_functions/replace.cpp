@@ -297,7 +297,9 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_replacestring", "intern_excels
     UDF_FUNCTION(r_stringcount, ret(Type::Integer), {cstring("pattern"), cstring("text")})
         .doc("stringcount with the pattern first and the text second.")
         .example("r_stringcount('bc', 'abcabc')", "2"),
-    UDF_FUNCTION(replacestring, ret_cstring(udf::kMaxCString), {cstring("text"), cstring("find"), cstring("replacement"), integer("every_match"), integer("ignore_case")})
+    UDF_FUNCTION(replacestring, ret_cstring(udf::kMaxCString),
+                 {cstring("text"), cstring("find"), cstring("replacement"), integer("every_match"),
+                  integer("ignore_case")})
         .smoke({"'Hello hello'", "'HELLO'", "'bye'", "1", "1"})
         .doc("The text with the first match of find (every match when every_match is not 0) replaced by "
              "replacement, ignoring Latin-1 case when ignore_case is not 0; an empty find gives the empty string.")
@@ -308,13 +310,15 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_replacestring", "intern_excels
         .doc("The text with every match of find replaced by replacement, case-sensitive; an empty find leaves the "
              "text unchanged.")
         .example("udf_replace('a-b-c', '-', '--')", "a--b--c"),
-    UDF_FUNCTION(convertsymbols, ret_cstring(), {cstring("text"), cstring("from_chars", kShort), cstring("to_chars", kShort)})
+    UDF_FUNCTION(convertsymbols, ret_cstring(),
+                 {cstring("text"), cstring("from_chars", kShort), cstring("to_chars", kShort)})
         .smoke({"'abba'", "'ab'", "'ba'"})
         .doc("The text with every byte found in from_chars replaced by the byte at the same position in to_chars; "
              "NULL when from_chars is longer than to_chars.")
         .example("convertsymbols('abba', 'ab', 'ba')", "baab")
         .example("convertsymbols('Müller', 'äöü', 'aou')", "Muller"),
-    UDF_FUNCTION(strstuff, ret_cstring(udf::kMaxCString), {cstring("text"), integer("pos"), integer("length"), cstring("insertion")})
+    UDF_FUNCTION(strstuff, ret_cstring(udf::kMaxCString),
+                 {cstring("text"), integer("pos"), integer("length"), cstring("insertion")})
         .doc("The text with length bytes from the 1-based pos removed and the insertion put in their place; a "
              "pos of 0 or less inserts at the start, one beyond the end appends.")
         .example("strstuff('abcdef', 3, 2, 'XY')", "abXYef")

@@ -237,7 +237,8 @@ UDF_REGISTER(
              "of fields (delimiters found + 1, so empty fields count).")
         .example("r_wordcount('a,,b', ',', 0)", "2")
         .example("r_wordcount('a,,b', ',', 1)", "3"),
-    UDF_FUNCTION(wordnum, ret_cstring(), {cstring("text"), integer("nth"), cstring("delimiters", kShort), integer("fields")})
+    UDF_FUNCTION(wordnum, ret_cstring(),
+                 {cstring("text"), integer("nth"), cstring("delimiters", kShort), integer("fields")})
         .smoke({"'a b'", "2", "' '", "0"})
         .doc("The nth word (counted from 1) of the text split at the delimiters: with fields 0 runs of delimiters "
              "separate words, otherwise each delimiter ends a field; the empty string when there is none.")

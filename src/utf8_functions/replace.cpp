@@ -289,13 +289,16 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("u_findchar", "u_strip", "intern_u_rep
         .smoke({"'a-b_c'", "'-_'"})
         .doc("Only the UTF-16 code units of the text that occur in chars.")
         .example("u_stripstringhold('a-b_c', '-_')", "-_"),
-    UDF_FUNCTION(u_replacestring, kU8Result, {utf8("text"), utf8("find"), utf8("replacement"), integer("every_match"), integer("ignore_case")})
+    UDF_FUNCTION(u_replacestring, kU8Result,
+                 {utf8("text"), utf8("find"), utf8("replacement"), integer("every_match"), integer("ignore_case")})
         .smoke({"'Abc abc'", "'abc'", "'x'", "1", "1"})
         .doc("The text with the first (every_match = 0) or every occurrence of find replaced by replacement, compared exactly or, with ignore_case nonzero, by Unicode case folding; an empty find gives the empty text.")
         .example("u_replacestring('Abc abc', 'abc', 'x', 1, 1)", "x x")
         .example("u_replacestring('Abc abc', 'abc', 'x', 1, 0)", "Abc x")
         .example("u_replacestring('ÄÖÜ äöü', 'äöü', 'x', 0, 1)", "x äöü"),
-    UDF_FUNCTION(u_blobreplacestring, ret_parameter(6), {blob("blob_data"), utf8("find"), utf8("replacement"), integer("every_match"), integer("ignore_case"), blob()})
+    UDF_FUNCTION(u_blobreplacestring, ret_parameter(6),
+                 {blob("blob_data"), utf8("find"), utf8("replacement"), integer("every_match"), integer("ignore_case"),
+                  blob()})
         .null_is_value()
         .smoke({"CAST('Abc abc' AS BLOB SUB_TYPE TEXT)", "'abc'", "'x'", "1", "1"})
         .doc("The BLOB's text without trailing white space, after the replacement of u_replacestring, into the result BLOB; a NULL find, replacement, every_match or ignore_case leaves the text unchanged.")
