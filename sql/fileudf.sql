@@ -1,7 +1,8 @@
 -- Declarations of the fileudf functions.
 -- Generated from the registry by gen_decls; do not edit by hand.
--- Functions whose name is a Firebird reserved word or built-in function
--- are declared as udf_<name>; their entry point keeps the plain name.
+-- Functions whose name is a keyword or built-in function of Firebird 3, 4, 5
+-- or 6 are declared as udf_<name> (on every version); their entry point
+-- keeps the plain name.
 
 -- src/file_functions/blob_file.cpp
 

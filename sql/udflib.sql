@@ -1,7 +1,8 @@
 -- Declarations of the udflib functions.
 -- Generated from the registry by gen_decls; do not edit by hand.
--- Functions whose name is a Firebird reserved word or built-in function
--- are declared as udf_<name>; their entry point keeps the plain name.
+-- Functions whose name is a keyword or built-in function of Firebird 3, 4, 5
+-- or 6 are declared as udf_<name> (on every version); their entry point
+-- keeps the plain name.
 
 -- src/blob_functions/blob_access.cpp
 
@@ -1641,7 +1642,7 @@ DECLARE EXTERNAL FUNCTION udf_month
   RETURNS INTEGER FREE_IT
   ENTRY_POINT 'month' MODULE_NAME 'udflib';
 
-DECLARE EXTERNAL FUNCTION quarter
+DECLARE EXTERNAL FUNCTION udf_quarter
   TIMESTAMP NULL
   RETURNS INTEGER FREE_IT
   ENTRY_POINT 'quarter' MODULE_NAME 'udflib';
@@ -2545,12 +2546,12 @@ DECLARE EXTERNAL FUNCTION padcenter
   RETURNS CSTRING(32765) CHARACTER SET ISO8859_1 FREE_IT
   ENTRY_POINT 'padcenter' MODULE_NAME 'udflib';
 
-DECLARE EXTERNAL FUNCTION ltrim
+DECLARE EXTERNAL FUNCTION udf_ltrim
   CSTRING(32765) CHARACTER SET ISO8859_1 NULL
   RETURNS CSTRING(32765) CHARACTER SET ISO8859_1 FREE_IT
   ENTRY_POINT 'ltrim' MODULE_NAME 'udflib';
 
-DECLARE EXTERNAL FUNCTION rtrim
+DECLARE EXTERNAL FUNCTION udf_rtrim
   CSTRING(32765) CHARACTER SET ISO8859_1 NULL
   RETURNS CSTRING(32765) CHARACTER SET ISO8859_1 FREE_IT
   ENTRY_POINT 'rtrim' MODULE_NAME 'udflib';

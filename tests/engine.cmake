@@ -111,28 +111,13 @@ set_target_properties(sqltest PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY
 add_dependencies(sqltest engine_modules)
 
 # ---- SQL test files ----
-# The UDR declarations at the registry's own lengths (32,765 bytes, 8,191
-# UTF-8 characters), as a DBA gets them from gen_decls udr --text 32765: the
-# test files, written for the legacy lengths, run through the UDR binding with
-# these; the committed sql/*_udr.sql (shorter defaults) run the smoke, example,
-# NULL and length tests.
-foreach(m udflib fileudf)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${m}_udr_full.sql
-    COMMAND gen_decls udr ${m} ${CMAKE_BINARY_DIR}/${m}_udr_full.sql --text 32765 --utf8 8191
-    DEPENDS gen_decls
-    COMMENT "Writing the full-length UDR declarations of ${m}")
-  list(APPEND UDR_FULL_SCRIPTS --script ${CMAKE_BINARY_DIR}/${m}_udr_full.sql)
-  list(APPEND _udr_full_files ${CMAKE_BINARY_DIR}/${m}_udr_full.sql)
-endforeach()
-add_custom_target(udr_full_scripts ALL DEPENDS ${_udr_full_files})
-
 # Each test file runs twice: sql.<name> with the legacy declarations
-# (sql/udflib.sql) and sql_udr.<name> through the UDR binding, with the
-# declarations given after the name (default: the committed sql/*_udr.sql).
+# (sql/udflib.sql) and sql_udr.<name> through the UDR binding with the
+# committed sql/*_udr.sql, which declare the legacy lengths.
 function(udf_sql_test name file)
   add_test(NAME sql.${name} COMMAND sqltest ${file})
   set_tests_properties(sql.${name} PROPERTIES ENVIRONMENT "${FB_TEST_ENV}" LABELS sql TIMEOUT 600)
-  add_test(NAME sql_udr.${name} COMMAND sqltest --binding udr ${ARGN} ${file})
+  add_test(NAME sql_udr.${name} COMMAND sqltest --binding udr ${file})
   set_tests_properties(sql_udr.${name} PROPERTIES ENVIRONMENT "${FB_TEST_ENV}" LABELS "sql;udr" TIMEOUT 600)
 endfunction()
 
@@ -142,7 +127,7 @@ foreach(f ${SQL_TEST_FILES})
   get_filename_component(n ${f} NAME_WE)
   get_filename_component(d ${f} DIRECTORY)
   get_filename_component(family ${d} NAME)
-  udf_sql_test(${family}.${n} ${f} ${UDR_FULL_SCRIPTS})
+  udf_sql_test(${family}.${n} ${f})
 endforeach()
 
 # Every declared function called once through the engine, generated from the registry.
@@ -162,6 +147,11 @@ foreach(m udflib fileudf)
   udf_sql_test(examples.${m} ${CMAKE_BINARY_DIR}/examples_${m}.test)
 endforeach()
 add_custom_target(smoke_tests ALL DEPENDS ${_smoke_files})
+# Every declaration of the short UDR script is accepted and answers.
+add_test(NAME sql_udr_text4000.smoke.udflib
+  COMMAND sqltest --binding udr --script ${CMAKE_SOURCE_DIR}/sql/udflib_udr_text4000.sql
+    --script ${CMAKE_SOURCE_DIR}/sql/fileudf_udr.sql ${CMAKE_BINARY_DIR}/smoke_udflib.test ${CMAKE_BINARY_DIR}/examples_udflib.test)
+set_tests_properties(sql_udr_text4000.smoke.udflib PROPERTIES ENVIRONMENT "${FB_TEST_ENV}" LABELS "sql;udr" TIMEOUT 600)
 
 # ---- gtest binaries against the engine ----
 # udf_engine_gtest(name sources...): links gtest and the fbdb wrapper; each
@@ -240,15 +230,12 @@ if(FIREBIRD_SERVER AND ISQL_FB)
       ${SQL_TEST_FILES} ${_smoke_files})
   set_tests_properties(server_udr PROPERTIES LABELS "server;udr" TIMEOUT 900
     ENVIRONMENT "TZ=UTC;LC_ALL=C;UDF_BINDING=udr;UDR_MODULES=${FBROOT}/plugins/udr")
-  # The test files with the full-length UDR declarations, the generated tests with the committed ones.
-  set_tests_properties(server_udr PROPERTIES ENVIRONMENT
-    "TZ=UTC;LC_ALL=C;UDF_BINDING=udr;UDR_MODULES=${FBROOT}/plugins/udr;UDR_SCRIPTS=${CMAKE_BINARY_DIR}/udflib_udr_full.sql:${CMAKE_BINARY_DIR}/fileudf_udr_full.sql")
 else()
   message(STATUS "firebird server or isql-fb not found: no server test")
 endif()
 
-# The NULL rule, UDR length and bound value tests read the registry.
-foreach(t engine_nulls_test udr_lengths_test bound_values_test)
+# The NULL rule, UDR length, bound value, names and grants tests read the registry.
+foreach(t engine_nulls_test udr_lengths_test bound_values_test engine_names_test engine_grants_test)
   if(TARGET ${t})
     target_link_libraries(${t} PRIVATE udf_declarations udflib_objects fileudf_objects)
   endif()
@@ -278,6 +265,16 @@ if(DPKG_PROGRAM)
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/run_package_tests.sh ${CMAKE_BINARY_DIR} $<TARGET_FILE:sqltest>
       ${FIREBIRD_HOME} ${SQL_TEST_FILES} ${_smoke_files})
   set_tests_properties(package PROPERTIES LABELS package TIMEOUT 900)
+endif()
+
+# ---- EXECUTE privileges through a real server, both bindings ----
+if(FIREBIRD_SERVER AND ISQL_FB AND TARGET engine_grants_test)
+  add_test(NAME server.grants
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/run_server_tests.sh
+      $<TARGET_FILE:sqltest> ${FIREBIRD_SERVER} ${ISQL_FB} ${FIREBIRD_HOME} ${UDF_DIR} ${CMAKE_BINARY_DIR}
+      --gtest_brief=1)
+  set_tests_properties(server.grants PROPERTIES LABELS server TIMEOUT 900
+    ENVIRONMENT "TZ=UTC;LC_ALL=C;SERVER_TEST_CLIENT=$<TARGET_FILE:engine_grants_test>;UDR_MODULES=${FBROOT}/plugins/udr")
 endif()
 
 # ---- UUIDs from 16 connections to one real server: none twice ----

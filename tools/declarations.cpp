@@ -11,69 +11,117 @@
 namespace udf::decl {
 namespace {
 
-// Firebird 3 reserved words: cannot be declared unquoted. Also the date-part
-// keywords of EXTRACT and DATEADD (millisecond, week, weekday, yearday): they
-// can be declared, but the parser takes "week(" for the keyword and refuses
-// the call.
-const char* const kReserved[] = {
+// The names each Firebird version takes from SQL: its keywords (reserved or
+// not) and the names of its built-in functions. A function declared under such
+// a name either cannot be declared, cannot be called unquoted ("Token
+// unknown"; also the date parts of EXTRACT and DATEADD such as week(, which
+// parse as keywords), or shadows the built-in for every query of the
+// database. Each version keeps the names of the one before; each list holds
+// what the version added. Firebird 5 and 6 list their keywords, built-in
+// function names included, in RDB$KEYWORDS; the lists of 3 and 4 are what a
+// bare call of each name answers there (anything but "Function unknown").
+
+// Firebird 3 reserved words.
+const char* const kReserved3[] = {
     "add", "admin", "all", "alter", "and", "any", "as", "at", "avg", "begin", "between", "bigint",
     "bit_length", "blob", "boolean", "both", "by", "case", "cast", "char", "char_length", "character",
     "character_length", "check", "close", "collate", "column", "commit", "connect", "constraint", "corr",
     "count", "covar_pop", "covar_samp", "create", "cross", "current", "current_connection", "current_date",
     "current_role", "current_time", "current_timestamp", "current_transaction", "current_user", "cursor",
-    "date", "day", "dec", "decimal", "declare", "default", "delete", "deleting", "deterministic",
-    "disconnect", "distinct", "double", "drop", "else", "end", "escape", "execute", "exists", "external",
-    "extract", "false", "fetch", "filter", "float", "for", "foreign", "from", "full", "function", "gdscode",
-    "global", "grant", "group", "having", "hour", "in", "index", "inner", "insensitive", "insert",
-    "inserting", "int", "integer", "into", "is", "join", "leading", "left", "like", "long", "lower", "max",
-    "merge", "millisecond", "min", "minute", "month", "national", "natural", "nchar", "no", "not", "null", "numeric",
-    "octet_length", "of", "offset", "on", "only", "open", "or", "order", "outer", "over", "parameter",
-    "plan", "position", "post_event", "precision", "primary", "procedure", "rdb$db_key",
-    "rdb$record_version", "real", "record_version", "recreate", "recursive", "references", "regr_avgx",
-    "regr_avgy", "regr_count", "regr_intercept", "regr_r2", "regr_slope", "regr_sxx", "regr_sxy",
-    "regr_syy", "release", "return", "returning_values", "returns", "revoke", "right", "rollback", "row",
-    "row_count", "rows", "savepoint", "scroll", "second", "select", "sensitive", "set", "similar",
-    "smallint", "some", "sqlcode", "sqlstate", "start", "stddev_pop", "stddev_samp", "sum", "table",
-    "then", "time", "timestamp", "to", "trailing", "trigger", "trim", "true", "union", "unique", "unknown",
-    "update", "updating", "upper", "user", "using", "value", "values", "var_pop", "var_samp", "varchar",
-    "variable", "varying", "view", "week", "weekday", "when", "where", "while", "with", "year", "yearday",
+    "date", "day", "dec", "decimal", "declare", "default", "delete", "deleting", "deterministic", "disconnect",
+    "distinct", "double", "drop", "else", "end", "escape", "execute", "exists", "external", "extract", "false",
+    "fetch", "filter", "float", "for", "foreign", "from", "full", "function", "gdscode", "global", "grant",
+    "group", "having", "hour", "in", "index", "inner", "insensitive", "insert", "inserting", "int", "integer",
+    "into", "is", "join", "leading", "left", "like", "long", "lower", "max", "merge", "millisecond", "min",
+    "minute", "month", "national", "natural", "nchar", "no", "not", "null", "numeric", "octet_length", "of",
+    "offset", "on", "only", "open", "or", "order", "outer", "over", "parameter", "plan", "position",
+    "post_event", "precision", "primary", "procedure", "rdb$db_key", "rdb$record_version", "real",
+    "record_version", "recreate", "recursive", "references", "regr_avgx", "regr_avgy", "regr_count",
+    "regr_intercept", "regr_r2", "regr_slope", "regr_sxx", "regr_sxy", "regr_syy", "release", "return",
+    "returning_values", "returns", "revoke", "right", "rollback", "row", "row_count", "rows", "savepoint",
+    "scroll", "second", "select", "sensitive", "set", "similar", "smallint", "some", "sqlcode", "sqlstate",
+    "start", "stddev_pop", "stddev_samp", "sum", "table", "then", "time", "timestamp", "to", "trailing",
+    "trigger", "trim", "true", "union", "unique", "unknown", "update", "updating", "upper", "user", "using",
+    "value", "values", "var_pop", "var_samp", "varchar", "variable", "varying", "view", "week", "weekday",
+    "when", "where", "while", "with", "year", "yearday",
 };
 
 // Firebird 3 non-reserved keywords: they can be declared as function names
-// but not called unquoted ("Token unknown"), so they are renamed as well.
-const char* const kNonReserved[] = {
-    "absolute", "accent", "acosh", "action", "active", "after", "always", "asc", "ascending", "asinh",
-    "atanh", "auto", "autonomous", "backup", "before", "block", "body", "break", "caller", "cascade",
-    "collation", "comment", "committed", "common", "computed", "conditional", "containing", "continue",
-    "data", "database", "ddl", "decrypt", "desc", "descending", "descriptor", "difference", "do", "domain",
-    "encrypt", "engine", "entry_point", "exception", "exit", "file", "first", "firstname", "free_it",
-    "generated", "generator", "granted", "identity", "ignore", "inactive", "increment", "input_type",
-    "isolation", "key", "last", "lastname", "leave", "length", "level", "limbo", "localtime",
-    "localtimestamp", "lock", "manual", "mapping", "matched", "matching", "middlename", "module_name",
-    "name", "names", "next", "nulls", "option", "os_name", "output_type", "overflow", "package", "pad",
-    "page", "page_size", "pages", "partition", "password", "placing", "plugin", "preserve", "prior",
-    "privileges", "protected", "read", "relative", "requests", "reserv", "reserving", "restart", "restrict",
-    "retain", "returning", "role", "scalar_array", "schema", "segment", "sequence", "serverwide", "shadow",
-    "shared", "singular", "size", "skip", "snapshot", "sort", "source", "space", "stability", "starting",
-    "starts", "statement", "statistics", "sub_type", "suspend", "tags", "temporary", "timeout",
-    "transaction", "trusted", "two_phase", "type", "uncommitted", "undo", "usage", "wait", "work", "write",
+// but not called unquoted.
+const char* const kNonReserved3[] = {
+    "absolute", "accent", "acosh", "action", "active", "after", "always", "asc", "ascending", "asinh", "atanh",
+    "auto", "autonomous", "backup", "before", "block", "body", "break", "caller", "cascade", "collation",
+    "comment", "committed", "common", "computed", "conditional", "containing", "continue", "cstring", "data",
+    "database", "ddl", "decrypt", "desc", "descending", "descriptor", "difference", "do", "domain", "encrypt",
+    "engine", "entry_point", "exception", "exit", "file", "first", "firstname", "free_it", "generated",
+    "generator", "granted", "identity", "if", "ignore", "inactive", "increment", "input_type", "isolation",
+    "key", "last", "lastname", "leave", "length", "level", "limbo", "linger", "localtime", "localtimestamp",
+    "lock", "manual", "mapping", "matched", "matching", "middlename", "module_name", "name", "names", "next",
+    "nulls", "option", "os_name", "output_type", "overflow", "package", "pad", "page", "page_size", "pages",
+    "partition", "password", "placing", "plugin", "preserve", "prior", "privileges", "protected", "read",
+    "relative", "requests", "reserv", "reserving", "restart", "restrict", "retain", "returning", "role",
+    "scalar_array", "schema", "segment", "sequence", "serverwide", "shadow", "shared", "singular", "size",
+    "skip", "snapshot", "sort", "source", "space", "stability", "starting", "starts", "statement",
+    "statistics", "sub_type", "suspend", "tags", "temporary", "timeout", "transaction", "trusted", "two_phase",
+    "type", "uncommitted", "undo", "usage", "wait", "work", "write",
 };
 
-// Firebird 3 built-in functions: a UDF of the same name would shadow them for
-// every query of the database.
-const char* const kBuiltins[] = {
+// Firebird 3 built-in functions.
+const char* const kBuiltins3[] = {
     "abs", "acos", "ascii_char", "ascii_val", "asin", "atan", "atan2", "bin_and", "bin_not", "bin_or",
     "bin_shl", "bin_shr", "bin_xor", "ceil", "ceiling", "char_to_uuid", "coalesce", "cos", "cosh", "cot",
-    "dateadd", "datediff", "decode", "dense_rank", "exp", "first_value", "floor", "gen_id", "gen_uuid",
-    "hash", "iif", "lag", "last_value", "lead", "list", "ln", "log", "log10", "lpad", "maxvalue",
-    "minvalue", "mod", "nth_value", "nullif", "overlay", "pi", "power", "rand", "rank",
-    "rdb$get_context", "rdb$set_context", "replace", "reverse", "round", "row_number", "rpad", "sign",
-    "sin", "sinh", "sqrt", "substring", "tan", "tanh", "trunc", "uuid_to_char",
+    "dateadd", "datediff", "decode", "dense_rank", "exp", "first_value", "floor", "gen_id", "gen_uuid", "hash",
+    "iif", "lag", "last_value", "lead", "list", "ln", "log", "log10", "lpad", "maxvalue", "minvalue", "mod",
+    "nth_value", "nullif", "overlay", "pi", "power", "rand", "rank", "rdb$get_context", "rdb$set_context",
+    "replace", "reverse", "round", "row_number", "rpad", "sign", "sin", "sinh", "sqrt", "substring", "tan",
+    "tanh", "trunc", "uuid_to_char",
 };
 
-bool in_list(const char* const* b, const char* const* e, const char* name) {
-    return std::any_of(b, e, [&](const char* w) { return std::strcmp(w, name) == 0; });
-}
+// Added by Firebird 4 (4.0.5): keywords and built-in functions.
+const char* const kAdded4[] = {
+    "base64_decode", "base64_encode", "binary", "bind", "blob_append", "clear", "compare_decfloat",
+    "connections", "consistency", "counter", "crypt_hash", "ctr_big_endian", "ctr_length", "ctr_little_endian",
+    "cume_dist", "debug", "decfloat", "definer", "disable", "enable", "excess", "exclude", "extended",
+    "first_day", "following", "hex_decode", "hex_encode", "idle", "include", "int128", "invoker", "iv",
+    "last_day", "lateral", "legacy", "lifetime", "local", "lparam", "make_dbkey", "message", "mode", "native",
+    "normalize_decfloat", "ntile", "number", "oldest", "others", "overriding", "percent_rank", "pkcs_1_5",
+    "pool", "preceding", "privilege", "publication", "quantize", "range", "rdb$error",
+    "rdb$get_transaction_cn", "rdb$role_in_use", "rdb$system_privilege", "reset", "resetting", "rsa_decrypt",
+    "rsa_encrypt", "rsa_private", "rsa_public", "rsa_sign_hash", "rsa_verify_hash", "salt_length", "security",
+    "session", "signature", "sql", "system", "ties", "timezone_hour", "timezone_minute", "totalorder", "traps",
+    "unbounded", "varbinary", "window", "without", "zone",
+};
+
+// Added by Firebird 5 (5.0.4).
+const char* const kAdded5[] = {
+    "blobid", "locked", "optimize", "quarter", "rdb$reset_context", "target", "temp", "timezone_name",
+    "unicode_char", "unicode_val",
+};
+
+// Added by the development line of Firebird 6 (6.0.0 snapshot): LTRIM, RTRIM
+// and BTRIM become reserved built-ins, among others.
+const char* const kAdded6[] = {
+    "accumulate", "aggregate", "any_value", "bin_and_agg", "bin_or_agg", "bin_xor_agg", "btrim", "call",
+    "constant", "current_schema", "downto", "error", "finish", "format", "generate_series", "greatest",
+    "groups", "least", "listagg", "ltrim", "owner", "percentile_cont", "percentile_disc", "rtrim",
+    "search_path", "truncate", "unlist", "within",
+};
+
+struct VersionNames {
+    int version;
+    const char* const* begin;
+    const char* const* end;
+};
+
+const VersionNames kVersionNames[] = {
+    {3, std::begin(kReserved3), std::end(kReserved3)},
+    {3, std::begin(kNonReserved3), std::end(kNonReserved3)},
+    {3, std::begin(kBuiltins3), std::end(kBuiltins3)},
+    {4, std::begin(kAdded4), std::end(kAdded4)},
+    {5, std::begin(kAdded5), std::end(kAdded5)},
+    {6, std::begin(kAdded6), std::end(kAdded6)},
+};
+
 
 std::string charset_name(reg::Charset c) {
     switch (c) {
@@ -151,11 +199,22 @@ std::string null_literal(const reg::Arg& a) {
     }
 }
 
-bool needs_rename(const char* entry) {
-    return in_list(std::begin(kReserved), std::end(kReserved), entry) ||
-           in_list(std::begin(kNonReserved), std::end(kNonReserved), entry) ||
-           in_list(std::begin(kBuiltins), std::end(kBuiltins), entry);
+int taken_since(std::string_view name) {
+    for (const auto& v : kVersionNames)
+        if (std::any_of(v.begin, v.end, [&](const char* w) { return name == w; })) return v.version;
+    return 0;
 }
+
+std::vector<std::string> taken_names(int version) {
+    std::vector<std::string> out;
+    for (const auto& v : kVersionNames)
+        if (v.version <= version) out.insert(out.end(), v.begin, v.end);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+bool needs_rename(const char* entry) { return taken_since(entry) != 0; }
 
 std::string sql_name(const char* entry) { return needs_rename(entry) ? std::string("udf_") + entry : entry; }
 
@@ -216,8 +275,9 @@ std::string script(reg::Module m) {
     std::ostringstream o;
     o << "-- Declarations of the " << module_name(m) << " functions.\n"
       << "-- Generated from the registry by gen_decls; do not edit by hand.\n"
-      << "-- Functions whose name is a Firebird reserved word or built-in function\n"
-      << "-- are declared as udf_<name>; their entry point keeps the plain name.\n";
+      << "-- Functions whose name is a keyword or built-in function of Firebird 3, 4, 5\n"
+      << "-- or 6 are declared as udf_<name> (on every version); their entry point\n"
+      << "-- keeps the plain name.\n";
     const reg::Table* last = nullptr;
     std::set<std::string> seen;
     for (auto& e : functions(m)) {
@@ -234,6 +294,7 @@ std::string script(reg::Module m) {
 }
 
 UdrLengths default_udr_lengths() { return {kUdrText, kUdrUtf8Text, 0}; }
+UdrLengths short_udr_lengths() { return {kUdrShortText, kUdrShortUtf8Text, 0}; }
 
 std::string udr_module_name(reg::Module m) { return std::string(module_name(m)) + "_udr"; }
 
@@ -242,7 +303,9 @@ namespace {
 // The longest VARCHAR the engine accepts, in bytes.
 constexpr int kMaxVarchar = 32765;
 
-int udr_length(int declared, reg::Charset cs, int cap_bytes, int cap_utf8) {
+}  // namespace
+
+int udr_text_length(int declared, reg::Charset cs, int cap_bytes, int cap_utf8) {
     int n = declared;
     if (cs == reg::Charset::Utf8) {
         if (cap_utf8 > 0) n = std::min(n, cap_utf8);
@@ -251,6 +314,8 @@ int udr_length(int declared, reg::Charset cs, int cap_bytes, int cap_utf8) {
     if (cap_bytes > 0) n = std::min(n, cap_bytes);
     return std::min(n, kMaxVarchar);
 }
+
+namespace {
 
 std::string udr_type(reg::Type t, int length, reg::Charset cs) {
     switch (t) {
@@ -270,7 +335,7 @@ std::string udr_declaration(const reg::Function& f, reg::Module m, const UdrLeng
     for (std::size_t i = 0; i < n; ++i) {
         const auto& a = f.args[i];
         o << (i ? ",\n  " : " (\n  ") << a.name << " "
-          << udr_type(a.type, udr_length(a.length, a.charset, l.text, l.utf8), a.charset);
+          << udr_type(a.type, udr_text_length(a.length, a.charset, l.text, l.utf8), a.charset);
     }
     if (n) o << ")";
     const auto& r = f.result;
@@ -280,7 +345,7 @@ std::string udr_declaration(const reg::Function& f, reg::Module m, const UdrLeng
     } else {
         const int cap = l.result > 0 ? l.result : l.text;
         const int cap_utf8 = l.result > 0 ? l.result / 4 : l.utf8;
-        o << udr_type(r.type, udr_length(r.length, r.charset, cap, cap_utf8), r.charset);
+        o << udr_type(r.type, udr_text_length(r.length, r.charset, cap, cap_utf8), r.charset);
     }
     if (f.deterministic) o << " DETERMINISTIC";  // the engine may reuse an answer within a statement
     o << "\n  EXTERNAL NAME '" << udr_module_name(m) << "!" << f.name << "' ENGINE UDR;\n";
@@ -320,6 +385,7 @@ std::string udr_declaration_as(const reg::Function& f, reg::Module m, const std:
       << (r.form == reg::Form::Parameter ? std::string("BLOB")
           : r.type == reg::Type::CString ? text_as("VARCHAR", r.length, r.charset, &result)
                                          : udr_type(r.type, r.length, r.charset));
+    if (f.deterministic) o << " DETERMINISTIC";  // as in the shipped UDR scripts
     o << "\n  EXTERNAL NAME '" << udr_module_name(m) << "!" << f.name << "' ENGINE UDR;\n";
     return o.str();
 }
@@ -356,12 +422,17 @@ std::string udr_script(reg::Module m, const UdrLengths& l) {
     o << "-- Declarations of the " << module_name(m) << " functions as UDRs (module "
       << "plugins/udr/lib" << udr_module_name(m) << ".so).\n"
       << "-- Generated from the registry by gen_decls; do not edit by hand.\n"
-      << "-- Functions whose name is a Firebird reserved word or built-in function\n"
-      << "-- are declared as udf_<name>; their entry point keeps the plain name.\n";
+      << "-- Functions whose name is a keyword or built-in function of Firebird 3, 4, 5\n"
+      << "-- or 6 are declared as udf_<name> (on every version); their entry point\n"
+      << "-- keeps the plain name.\n";
     const auto d = default_udr_lengths();
     if (l.text != d.text || l.utf8 != d.utf8 || l.result != d.result)
-      o << "-- Text lengths: at most " << l.text << " bytes, UTF-8 texts at most " << l.utf8 << " characters"
-        << (l.result > 0 ? ", text results at most " + std::to_string(l.result) + " bytes" : std::string()) << ".\n";
+        o << "-- Text lengths: at most " << l.text << " bytes, UTF-8 texts at most " << l.utf8 << " characters"
+          << (l.result > 0 ? ", text results at most " + std::to_string(l.result) + " bytes" : std::string())
+          << ".\n-- Shorter than the legacy declarations: a longer text argument is refused by the\n"
+          << "-- server (\"string right truncation\") where sql/" << module_name(m) << ".sql takes it.\n";
+    else
+        o << "-- Text lengths as in the legacy declarations (sql/" << module_name(m) << ".sql).\n";
     const reg::Table* last = nullptr;
     std::set<std::string> seen;
     for (auto& e : functions(m)) {
@@ -373,6 +444,50 @@ std::string udr_script(reg::Module m, const UdrLengths& l) {
         }
         o << "\n" << udr_declaration(*e.function, m, l);
     }
+    o << "\nCOMMIT;\n";
+    return o.str();
+}
+
+std::string short_udr_script_name(reg::Module m) {
+    return udr_module_name(m) + "_text" + std::to_string(kUdrShortText) + ".sql";
+}
+
+bool has_short_udr_script(reg::Module m) {
+    for (auto& e : functions(m))
+        if (udr_declaration(*e.function, m, short_udr_lengths()) != udr_declaration(*e.function, m, default_udr_lengths()))
+            return true;
+    return false;
+}
+
+std::string grant_script_name(reg::Module m) { return std::string(module_name(m)) + "_grant.sql"; }
+
+std::string grant_script(reg::Module m) {
+    std::ostringstream o;
+    o << "-- EXECUTE on the " << module_name(m) << " functions; run after " << module_name(m) << ".sql or "
+      << udr_module_name(m) << ".sql\n"
+      << "-- (the names are the same in both bindings), as the user who ran it or SYSDBA.\n"
+      << "-- Generated from the registry by gen_decls; do not edit by hand.\n";
+    std::string grantee = "PUBLIC";
+    if (m == reg::Module::Fileudf) {
+        grantee = std::string("ROLE ") + kFileRole;
+        // CREATE ROLE fails on an existing role, and IF NOT EXISTS is not
+        // Firebird 3's: the block creates it only where it is missing.
+        o << "-- The file functions open the paths their caller gives with the server's rights,\n"
+          << "-- so they go to the role " << kFileRole << " alone, never to PUBLIC. Give the role\n"
+          << "-- to the users who may read and write the server's files (GRANT " << kFileRole
+          << " TO <user>);\n"
+          << "-- they connect with it (isql -role " << kFileRole << "; from Firebird 4 on, GRANT DEFAULT "
+          << kFileRole << "\n-- TO <user> makes it active at every connection).\n\n"
+          << "SET TERM ^ ;\n"
+          << "EXECUTE BLOCK AS\nBEGIN\n"
+          << "  IF (NOT EXISTS (SELECT 1 FROM RDB$ROLES WHERE RDB$ROLE_NAME = '" << kFileRole << "')) THEN\n"
+          << "    EXECUTE STATEMENT 'CREATE ROLE " << kFileRole << "';\n"
+          << "END^\nSET TERM ; ^\nCOMMIT;\n";
+    } else {
+        o << "-- Every user of the database may call them.\n";
+    }
+    o << "\n";
+    for (auto& e : functions(m)) o << "GRANT EXECUTE ON FUNCTION " << sql_name(e.function->name) << " TO " << grantee << ";\n";
     o << "\nCOMMIT;\n";
     return o.str();
 }

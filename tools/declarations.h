@@ -11,9 +11,20 @@
 namespace udf::decl {
 
 // The name a function is declared under: its entry point, or "udf_" + entry
-// point when the entry point is a Firebird 3 reserved word or built-in function.
+// point when any supported Firebird version (3 to 6) takes the name as a
+// keyword or built-in function. One name for every version: a script runs
+// unchanged on each.
 std::string sql_name(const char* entry);
 bool needs_rename(const char* entry);
+
+// The Firebird major versions whose names the rename rule knows.
+inline constexpr int kFirstFirebird = 3;
+inline constexpr int kLastFirebird = 6;
+// The first of those versions that takes the (lower-case) name, 0 when none does.
+int taken_since(std::string_view name);
+// Every name a version takes (keywords, reserved or not, and built-in
+// function names), lower case and sorted.
+std::vector<std::string> taken_names(int version);
 
 std::string declaration(const reg::Function& f, reg::Module m);
 // The same declaration under another SQL name (a database's own name for the entry point).
@@ -34,17 +45,43 @@ struct UdrLengths {
     int utf8 = 0;    // cap in characters for UTF-8 texts
     int result = 0;  // cap in bytes for text results (0: as the arguments' class)
 };
-// The default caps of sql/*_udr.sql: 4,000 bytes, 1,000 UTF-8 characters
-// (4,000 bytes). A UDR call moves every declared byte of its messages: at
-// these lengths it costs no more than the legacy call on Firebird 3 and 4; at
-// 8,191 bytes it is dearer on Firebird 4, at 32,765 on both (bench/README.md,
-// "UDR binding").
-inline constexpr int kUdrText = 4000;
-inline constexpr int kUdrUtf8Text = 1000;
+// The default lengths of sql/*_udr.sql are the legacy declarations' own
+// (single-byte texts 32,765 bytes, UTF-8 texts 8,191 characters, codes and
+// formats 255, paths 1,024): the UDR scripts take every input the legacy
+// scripts take. A UDR call moves every declared byte of its messages, so
+// shorter texts are cheaper; the short scripts (sql/<library>_udr_text4000.sql)
+// cap texts at 4,000 bytes (UTF-8: 1,000 characters) and refuse longer
+// arguments (bench/README.md, "UDR binding").
+inline constexpr int kUdrText = 32765;
+inline constexpr int kUdrUtf8Text = 8191;
+inline constexpr int kUdrShortText = 4000;
+inline constexpr int kUdrShortUtf8Text = 1000;
 UdrLengths default_udr_lengths();
+UdrLengths short_udr_lengths();
+// The length a UDR declaration gives a text of the registry's length: capped
+// at cap_bytes (single-byte) or cap_utf8 (UTF-8, in characters; 0: no cap)
+// and at the longest VARCHAR.
+int udr_text_length(int declared, reg::Charset cs, int cap_bytes, int cap_utf8);
+// The most characters a UTF8 connection binds to a text parameter or fetches
+// of a text: the server reserves four bytes a character of the 32,765.
+inline constexpr int kUtf8ParameterChars = 8191;
 std::string udr_module_name(reg::Module m);  // "udflib_udr": the file plugins/udr/libudflib_udr.so
 std::string udr_declaration(const reg::Function& f, reg::Module m, const UdrLengths& l);
 std::string udr_script(reg::Module m, const UdrLengths& l);
+// The file name of the short UDR script ("udflib_udr_text4000.sql"), and
+// whether a library has one: a library without long texts has none, its
+// default script being as short.
+std::string short_udr_script_name(reg::Module m);
+bool has_short_udr_script(reg::Module m);
+
+// EXECUTE privileges (sql/<library>_grant.sql), for either binding: the
+// declared names are the same. Every udflib function to PUBLIC; the file
+// functions, which read and write files with the server's rights, never to
+// PUBLIC but to the role kFileRole, which the script creates when the
+// database lacks it.
+inline constexpr const char* kFileRole = "UDFLIB_FILES";
+std::string grant_script_name(reg::Module m);  // "udflib_grant.sql"
+std::string grant_script(reg::Module m);
 
 // A text argument's or result's length (in characters) and character set as
 // a database declares it; 0 / empty: the registry's.

@@ -1,5 +1,7 @@
-// Writes sql/udflib.sql and sql/fileudf.sql (legacy UDFs) and
-// sql/udflib_udr.sql and sql/fileudf_udr.sql (UDRs) from the registry.
+// Writes sql/udflib.sql and sql/fileudf.sql (legacy UDFs), sql/udflib_udr.sql
+// and sql/fileudf_udr.sql (UDRs at the legacy lengths) and the short UDR
+// script sql/udflib_udr_text4000.sql, and the EXECUTE grants of each library
+// (sql/udflib_grant.sql, sql/fileudf_grant.sql), from the registry.
 //   gen_decls write <sqldir>      regenerate the committed scripts
 //   gen_decls check <sqldir>      fail when the committed scripts differ
 //   gen_decls udr <module> <file> [--text N] [--utf8 N] [--result N]
@@ -9,10 +11,12 @@
 //   gen_decls smoke <module> <file>   write the smoke test for the SQL runner
 //   gen_decls examples <module> <file>   write the test of the manual's examples
 //   gen_decls manual write|check <dir>   the reference manual (docs/manual)
-//   gen_decls renamed             list the functions declared under another name
+//   gen_decls renamed             list the functions declared under another name, with
+//                                 the first Firebird version that takes the name
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -39,11 +43,18 @@ int main(int argc, char** argv) {
     const reg::Module modules[] = {reg::Module::Udflib, reg::Module::Fileudf};
     if (argc == 3 && (!std::strcmp(argv[1], "write") || !std::strcmp(argv[1], "check"))) {
         const bool check = !std::strcmp(argv[1], "check");
+        // Legacy, UDR at the legacy lengths, the grants and the short UDR scripts.
+        std::vector<std::pair<std::string, std::string>> scripts;
+        for (auto m : modules) scripts.emplace_back(std::string(decl::module_name(m)) + ".sql", decl::script(m));
+        for (auto m : modules)
+            scripts.emplace_back(decl::udr_module_name(m) + ".sql", decl::udr_script(m, decl::default_udr_lengths()));
+        for (auto m : modules) scripts.emplace_back(decl::grant_script_name(m), decl::grant_script(m));
+        for (auto m : modules)
+            if (decl::has_short_udr_script(m))
+                scripts.emplace_back(decl::short_udr_script_name(m), decl::udr_script(m, decl::short_udr_lengths()));
         int bad = 0;
-        for (auto [m, udr] : {std::pair{modules[0], false}, {modules[1], false}, {modules[0], true}, {modules[1], true}}) {
-            const std::string path =
-                std::string(argv[2]) + "/" + (udr ? decl::udr_module_name(m) : decl::module_name(m)) + ".sql";
-            const std::string want = udr ? decl::udr_script(m, decl::default_udr_lengths()) : decl::script(m);
+        for (const auto& [name, want] : scripts) {
+            const std::string path = std::string(argv[2]) + "/" + name;
             if (check) {
                 if (read_file(path) != want) {
                     std::cerr << path << " differs from the registry; run: gen_decls write " << argv[2] << "\n";
@@ -109,7 +120,8 @@ int main(int argc, char** argv) {
         for (auto m : modules)
             for (auto& e : decl::functions(m))
                 if (decl::needs_rename(e.function->name))
-                    std::cout << e.function->name << " -> " << decl::sql_name(e.function->name) << "\n";
+                    std::cout << e.function->name << " -> " << decl::sql_name(e.function->name) << " (Firebird "
+                              << decl::taken_since(e.function->name) << ")\n";
         return 0;
     }
     std::cerr << "usage: gen_decls write|check <sqldir> | udr <module> <file> [--text N] [--utf8 N] [--result N]\n"

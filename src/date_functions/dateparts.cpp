@@ -174,8 +174,8 @@ UDF_REGISTER(
         .example("udf_month(TIMESTAMP '2009-09-25 14:05:09.1234')", "9"),
     UDF_FUNCTION(quarter, ret(Type::Integer), {timestamp("ts")})
         .doc("The quarter of the year, 1 to 4 (January to March is 1).")
-        .example("quarter(TIMESTAMP '2009-09-25 14:05:09.1234')", "3")
-        .example("quarter(TIMESTAMP '2009-04-01 00:00:00')", "2"),
+        .example("udf_quarter(TIMESTAMP '2009-09-25 14:05:09.1234')", "3")
+        .example("udf_quarter(TIMESTAMP '2009-04-01 00:00:00')", "2"),
     UDF_FUNCTION(dayofmonth, ret(Type::Integer), {timestamp("ts")})
         .doc("The day of the month, 1 to 31.")
         .example("dayofmonth(TIMESTAMP '2009-09-25 14:05:09.1234')", "25"),

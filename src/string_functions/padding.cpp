@@ -258,11 +258,11 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("findchar"),
     UDF_FUNCTION(ltrim, ret_cstring(), {cstring("text")})
         .doc("The text without its leading white space (space, tab, line feed, vertical tab, form feed, carriage "
              "return).")
-        .example("'[' || ltrim(' a b ') || ']'", "[a b ]"),
+        .example("'[' || udf_ltrim(' a b ') || ']'", "[a b ]"),
     UDF_FUNCTION(rtrim, ret_cstring(), {cstring("text")})
         .doc("The text without its trailing white space (space, tab, line feed, vertical tab, form feed, carriage "
              "return).")
-        .example("'[' || rtrim(' a b ') || ']'", "[ a b]"),
+        .example("'[' || udf_rtrim(' a b ') || ']'", "[ a b]"),
     UDF_FUNCTION(lrtrim, ret_cstring(), {cstring("text")})
         .doc("The text without its leading and trailing white space.")
         .example("lrtrim(' a b ')", "a b"),

@@ -1,12 +1,15 @@
-// The text lengths of the UDR declarations: the committed scripts declare
-// texts of at most 4,000 bytes, and gen_decls udr declares the lengths a DBA
-// asks for. The engine holds every text to its declaration: a longer argument
-// or result is its "string right truncation".
+// The text lengths of the UDR declarations: the committed sql/*_udr.sql take
+// every text the legacy scripts take, the short script refuses texts beyond
+// its 4,000 bytes, and gen_decls udr declares the lengths a DBA asks for. The
+// engine holds every text to its declaration: a longer argument or result is
+// its "string right truncation".
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "declarations.h"
 #include "fbdb.h"
@@ -32,12 +35,57 @@ void expect_truncation(fb::TestDatabase& db, const std::string& sql) {
     }
 }
 
-TEST_F(UdrLengths, CommittedScriptsDeclareTextsOf4000Bytes) {
-    setenv("UDF_BINDING", "udr", 1);
-    fb::TestDatabase db(fb::library_scripts());
+std::vector<std::string> scripts_of(const char* binding) {
+    setenv("UDF_BINDING", binding, 1);
+    auto s = fb::library_scripts();
     unsetenv("UDF_BINDING");
-    EXPECT_EQ(db.conn().query_text(mid_of(decl::kUdrText)), std::vector<std::string>{std::to_string(decl::kUdrText)});
-    expect_truncation(db, mid_of(decl::kUdrText + 1));
+    return s;
+}
+
+// Calls that need more than 4,000 bytes (UTF-8: 1,000 characters) in an
+// argument or the result answer through the committed UDR scripts, and as
+// through the legacy ones (compared unless UDF_BINDING=udr asks for the UDR
+// binding alone, as on an engine without legacy UDFs).
+TEST_F(UdrLengths, CommittedScriptsTakeWhatTheLegacyScriptsTake) {
+    const std::string b30000 = "CAST(strofchar('b', 30000) AS BLOB SUB_TYPE TEXT CHARACTER SET NONE)";
+    const std::vector<std::pair<std::string, std::string>> calls = {
+        {"encryptmd5(RPAD('', 5000, 'a'))", "7aaa7dec709fa4fa82f3746abfd80bdb"},
+        {"stringlength(RPAD('', 8000, 'a'))", "8000"},
+        {"stringlength(strofchar('a', 32765))", "32765"},
+        {"CHAR_LENGTH(replacestring(RPAD('', 3000, 'a'), 'a', 'aa', 1, 0))", "6000"},
+        {"CHAR_LENGTH(blobaspchar(" + b30000 + "))", "30000"},
+        {"u_stringlength(RPAD('', 3000, 'é'))", "3000"},
+        {"CHAR_LENGTH(u_upper(RPAD('', 8191, 'é')))", "8191"},
+        {"CHAR_LENGTH(mid(strofchar('x', 32765), 0, 32765))", "32765"},
+    };
+    const char* only = std::getenv("UDF_BINDING");
+    std::vector<std::string> bindings = {"udr"};
+    if (!only || std::string(only) != "udr") bindings.push_back("legacy");
+    for (const auto& b : bindings) {
+        fb::TestDatabase db(scripts_of(b.c_str()));
+        for (const auto& [c, want] : calls) {
+            try {
+                EXPECT_EQ(db.conn().query_text("SELECT " + c + " FROM RDB$DATABASE"), std::vector<std::string>{want})
+                    << b << ": " << c;
+            } catch (const fb::Error& e) {
+                ADD_FAILURE() << b << ": " << c << ": " << e.what();
+            }
+        }
+        // Beyond the legacy lengths both refuse.
+        expect_truncation(db, "SELECT u_stringlength(RPAD('', 8192, 'a')) FROM RDB$DATABASE");
+    }
+}
+
+TEST_F(UdrLengths, ShortScriptRefusesTextsBeyondItsLength) {
+    fb::TestDatabase db({std::string(UDFLIB_SOURCE_DIR) + "/sql/" + decl::short_udr_script_name(reg::Module::Udflib)});
+    EXPECT_EQ(db.conn().query_text(mid_of(decl::kUdrShortText)),
+              std::vector<std::string>{std::to_string(decl::kUdrShortText)});
+    expect_truncation(db, mid_of(decl::kUdrShortText + 1));
+    const std::string n = std::to_string(decl::kUdrShortUtf8Text);
+    EXPECT_EQ(db.conn().query_text("SELECT u_stringlength(RPAD('', " + n + ", 'é')) FROM RDB$DATABASE"),
+              std::vector<std::string>{n});
+    expect_truncation(db, "SELECT u_stringlength(RPAD('', " + std::to_string(decl::kUdrShortUtf8Text + 1) +
+                              ", 'é')) FROM RDB$DATABASE");
 }
 
 TEST_F(UdrLengths, GeneratedScriptsTakeTheLengthsAsked) {

@@ -54,6 +54,7 @@ Dpb connect_dpb(const ConnectOptions& o) {
     d.str(isc_dpb_user_name, o.user);
     d.str(isc_dpb_password, o.password);
     d.str(isc_dpb_lc_ctype, o.charset.empty() ? std::string("NONE") : o.charset);
+    d.str(isc_dpb_sql_role_name, o.role);
     return d;
 }
 

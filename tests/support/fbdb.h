@@ -70,6 +70,7 @@ struct ConnectOptions {
     std::string user;      // empty: the OS user (embedded)
     std::string password;
     std::string charset = "UTF8";  // connection character set (lc_ctype)
+    std::string role;              // SQL role of the attachment; empty: none
 };
 
 // A private directory below $TMPDIR (or /tmp), removed with its contents.

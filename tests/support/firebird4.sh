@@ -158,12 +158,8 @@ rc=0
 files=("$src"/tests/sql/*/*.test "$build"/smoke_*.test "$build"/examples_*.test)
 echo "== SQL test files, legacy binding"
 in_chroot "$build/sqltest" -j "$jobs" "${files[@]}" || rc=1
-# The test files with the UDR declarations at the registry's lengths, the
-# generated tests with the committed ones (as ctest runs them).
 echo "== SQL test files, UDR binding"
-in_chroot "$build/sqltest" --binding udr -j "$jobs" \
-    --script "$build/udflib_udr_full.sql" --script "$build/fileudf_udr_full.sql" "$src"/tests/sql/*/*.test || rc=1
-in_chroot "$build/sqltest" --binding udr -j "$jobs" "$build"/smoke_*.test "$build"/examples_*.test || rc=1
+in_chroot "$build/sqltest" --binding udr -j "$jobs" "${files[@]}" || rc=1
 for f in "$src"/tests/engine/*.cpp; do
     t=$build/tests/$(basename "$f" .cpp)
     [ -x "$t" ] || continue

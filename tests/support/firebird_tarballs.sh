@@ -153,7 +153,7 @@ prepare_scripts() {  # prepare_scripts VERSION
         done
     fi
     local s
-    for s in "$build/udflib_udr_full.sql" "$src/sql/udflib_udr.sql"; do
+    for s in "$src/sql/udflib_udr.sql"; do
         if [ ${#refused[@]} -gt 0 ]; then
             without "$s" "$root/tmp/$(basename "$s")" "${refused[@]}"
         else
@@ -171,9 +171,8 @@ generated=("$build"/smoke_*.test "$build"/examples_*.test)
 run_udr() {
     phase "Firebird $1: SQL test files, UDR binding"
     in_tree "$build/sqltest" --binding udr -j "$jobs" "${pending_opts[@]}" \
-        --script "$root/tmp/udflib_udr_full.sql" --script "$build/fileudf_udr_full.sql" "${sql_files[@]}" ||
+        --script "$root/tmp/udflib_udr.sql" --script "$src/sql/fileudf_udr.sql" "${sql_files[@]}" ||
         fail "Firebird $1: SQL test files, UDR binding"
-    # The generated tests with the committed declarations, as ctest runs them.
     in_tree "$build/sqltest" --binding udr -j "$jobs" "${pending_opts[@]}" \
         --script "$root/tmp/udflib_udr.sql" --script "$src/sql/fileudf_udr.sql" "${generated[@]}" ||
         fail "Firebird $1: smoke and example tests, UDR binding"

@@ -44,6 +44,7 @@ share=$WORK/pkg/usr/share/udflib/sql
 udr=$WORK/pkg/usr/lib/x86_64-linux-gnu/firebird/3.0/plugins/udr
 for f in "$udf/udflib.so" "$udf/fileudf.so" "$share/udflib.sql" "$share/fileudf.sql" \
          "$udr/libudflib_udr.so" "$udr/libfileudf_udr.so" "$share/udflib_udr.sql" "$share/fileudf_udr.sql" \
+         "$share/udflib_udr_text4000.sql" "$share/udflib_grant.sql" "$share/fileudf_grant.sql" \
          "$WORK/pkg/usr/share/doc/udflib/manual/README.md" "$WORK/pkg/usr/share/doc/udflib/copyright"; do
     [ -f "$f" ] || { echo "missing from the package: $f" >&2; exit 1; }
 done

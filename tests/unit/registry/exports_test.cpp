@@ -10,6 +10,7 @@
 #include <sstream>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "declarations.h"
 
@@ -103,7 +104,24 @@ TEST(Declarations, ReservedAndBuiltinNamesAreRenamed) {
     for (const char* n : {"mid", "padleft", "version"}) EXPECT_EQ(udf::decl::sql_name(n), n);
 }
 
-// Users look the renamed functions up in the README: every one is listed there.
+// A name a later version takes is renamed for every version, and its first
+// version is known; each version keeps the names of the one before.
+TEST(Declarations, NamesOfLaterVersionsAreRenamedToo) {
+    const std::pair<const char*, int> cases[] = {
+        {"year", 3}, {"if", 3}, {"crypt_hash", 4}, {"quarter", 5}, {"ltrim", 6}, {"rtrim", 6}, {"btrim", 6}, {"mid", 0}};
+    for (auto [name, since] : cases) {
+        EXPECT_EQ(udf::decl::taken_since(name), since) << name;
+        EXPECT_EQ(udf::decl::needs_rename(name), since != 0) << name;
+    }
+    for (int v = udf::decl::kFirstFirebird; v < udf::decl::kLastFirebird; ++v) {
+        const auto older = udf::decl::taken_names(v), newer = udf::decl::taken_names(v + 1);
+        EXPECT_TRUE(std::includes(newer.begin(), newer.end(), older.begin(), older.end())) << v;
+        EXPECT_LT(older.size(), newer.size()) << v;
+    }
+}
+
+// Users look the renamed functions up in the README: every one is listed
+// there with the first version that takes its name.
 TEST(Declarations, ReadmeListsEveryRenamedFunction) {
     std::ifstream in(std::string(UDFLIB_SOURCE_DIR) + "/README.md");
     std::stringstream text;
@@ -114,7 +132,8 @@ TEST(Declarations, ReadmeListsEveryRenamedFunction) {
         for (auto& e : udf::decl::functions(m))
             if (udf::decl::needs_rename(e.function->name)) {
                 const std::string row = "| `" + std::string(e.function->name) + "` | `" +
-                                        udf::decl::sql_name(e.function->name) + "` |";
+                                        udf::decl::sql_name(e.function->name) + "` | Firebird " +
+                                        std::to_string(udf::decl::taken_since(e.function->name)) + " |";
                 EXPECT_NE(readme.find(row), std::string::npos) << "README.md lacks the row " << row;
             }
 }
