@@ -9,6 +9,7 @@
 #include "date_functions/calendar.h"
 #include "date_functions/construction.h"
 #include "date_functions/dateparts.h"
+#include "shared/calendar.h"
 #include "udf/frame.h"
 
 namespace {

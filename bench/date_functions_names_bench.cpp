@@ -10,7 +10,7 @@
 #include <string>
 
 #include "date_functions/formatting.h"
-#include "date_functions/language.h"
+#include "shared/language.h"
 #include "date_functions/names.h"
 #include "udf/frame.h"
 

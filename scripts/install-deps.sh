@@ -11,9 +11,11 @@ packages=(
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   dpkg-dev lintian
   clang libclang-rt-14-dev
+  clang-format-14  # scripts/check-format.sh
   uuid-dev  # libuuid: reference of the UUID benchmark only
   locales   # localedef: the tests build a German locale to prove the C-locale formatting
   debootstrap  # the Debian 13 chroot of the Firebird 4 tests
+  libdbd-firebird-perl  # Perl's DBD::Firebird: the driver test of bound text parameters
 )
 
 missing=()

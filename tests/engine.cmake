@@ -234,6 +234,24 @@ else()
   message(STATUS "firebird server or isql-fb not found: no server test")
 endif()
 
+# ---- a driver's view: bound text parameters from Perl's DBD::Firebird ----
+# Both bindings, each declared by its committed script; the padding of a
+# legacy CSTRING argument, a cast that mends it, and the UDR's VARCHAR without it.
+find_program(PERL_PROGRAM perl)
+if(FIREBIRD_SERVER AND ISQL_FB AND PERL_PROGRAM)
+  execute_process(COMMAND ${PERL_PROGRAM} -MDBD::Firebird -e 1 RESULT_VARIABLE _no_dbd OUTPUT_QUIET ERROR_QUIET)
+  if(_no_dbd EQUAL 0)
+    add_test(NAME server.dbd_firebird
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/run_server_tests.sh
+        $<TARGET_FILE:sqltest> ${FIREBIRD_SERVER} ${ISQL_FB} ${FIREBIRD_HOME} ${UDF_DIR} ${CMAKE_BINARY_DIR}
+        ${ISQL_FB} ${CMAKE_SOURCE_DIR}/sql/udflib.sql ${CMAKE_SOURCE_DIR}/sql/udflib_udr.sql)
+    set_tests_properties(server.dbd_firebird PROPERTIES LABELS "server;driver" TIMEOUT 300
+      ENVIRONMENT "TZ=UTC;LC_ALL=C;UDR_MODULES=${FBROOT}/plugins/udr;SERVER_TEST_CLIENT=${PERL_PROGRAM} ${CMAKE_CURRENT_SOURCE_DIR}/driver/dbd_bound_text.pl")
+  else()
+    message(STATUS "Perl's DBD::Firebird not found (libdbd-firebird-perl): no driver test")
+  endif()
+endif()
+
 # The NULL rule, UDR length, bound value, names and grants tests read the registry.
 foreach(t engine_nulls_test udr_lengths_test bound_values_test engine_names_test engine_grants_test)
   if(TARGET ${t})

@@ -292,6 +292,30 @@ std::vector<Declaration> read_declarations(const Connect& c) {
         if (!check.empty()) what = "check constraint " + check.substr(1);
         if (std::find(list.begin(), list.end(), what) == list.end()) list.push_back(what);
     }
+    // The expression indexes among them, to be dropped and made again.
+    const std::string idx =
+        std::string("SELECT ") + (schemas ? "TRIM(d.RDB$DEPENDED_ON_SCHEMA_NAME), TRIM(x.RDB$SCHEMA_NAME)"
+                                          : "CAST(NULL AS VARCHAR(1)), CAST(NULL AS VARCHAR(1))") +
+        ", TRIM(d.RDB$DEPENDED_ON_NAME), TRIM(x.RDB$INDEX_NAME), TRIM(x.RDB$RELATION_NAME), " +
+        i("COALESCE(x.RDB$UNIQUE_FLAG, 0)") + ", " + i("COALESCE(x.RDB$INDEX_TYPE, 0)") +
+        ", CAST(x.RDB$EXPRESSION_SOURCE AS VARCHAR(8000)) FROM RDB$DEPENDENCIES d JOIN RDB$INDICES x "
+        "ON x.RDB$INDEX_NAME = d.RDB$DEPENDENT_NAME " +
+        (schemas ? "AND x.RDB$SCHEMA_NAME = d.RDB$DEPENDENT_SCHEMA_NAME " : "") +
+        "WHERE d.RDB$DEPENDED_ON_TYPE = 15 AND d.RDB$DEPENDENT_TYPE = 6 ORDER BY 1, 3, 4";
+    for (const auto& r : s.query(idx)) {
+        auto it = at.find({str(r[0]), str(r[2])});
+        if (it == at.end()) continue;
+        const std::string schema = str(r[1]);
+        auto q = [&](const std::string& n) { return schema.empty() ? sql_identifier(n) : sql_identifier(schema) + "." + sql_identifier(n); };
+        Index x;
+        x.name = q(str(r[3]));
+        std::string source = str(r[7]);
+        while (!source.empty() && std::isspace(static_cast<unsigned char>(source.front()))) source.erase(0, 1);
+        x.create = std::string("CREATE ") + (num(r[5]) ? "UNIQUE " : "") + (num(r[6]) ? "DESCENDING " : "") + "INDEX " +
+                   x.name + " ON " + q(str(r[4])) + " COMPUTED BY " + (source.rfind("(", 0) == 0 ? source : "(" + source + ")") + ";\n";
+        auto& list = out[it->second].indexes;
+        if (std::none_of(list.begin(), list.end(), [&](const Index& e) { return e.name == x.name; })) list.push_back(x);
+    }
     return out;
 }
 

@@ -33,6 +33,12 @@ struct Param {
     int bytes_per_char = 1;
 };
 
+// An expression index, as CREATE INDEX spells it again.
+struct Index {
+    std::string name;    // as a statement spells it
+    std::string create;  // CREATE [UNIQUE] [DESCENDING] INDEX name ON table COMPUTED BY (...)
+};
+
 struct Declaration {
     std::string schema;  // Firebird 6 and later, else empty
     std::string name;
@@ -42,6 +48,7 @@ struct Declaration {
     int return_argument = 0;
     std::vector<Param> params;            // by position; the result (0) first unless RETURNS PARAMETER
     std::vector<std::string> dependents;  // "view V", "procedure P", ...
+    std::vector<Index> indexes;           // the expression indexes among them
 };
 
 // The statement's spelling of a name: plain when it is an unquoted

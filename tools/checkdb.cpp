@@ -251,9 +251,27 @@ Texts texts_of(const Declaration& d, const reg::Function& f, bool for_udr) {
     return t;
 }
 
+std::vector<std::string> expression_indexes(const Declaration& d) {
+    std::vector<std::string> v;
+    for (const auto& x : d.dependents)
+        if (x.rfind("expression index ", 0) == 0) v.push_back(x);
+    return v;
+}
+
 std::string fix(const Declaration& d, const Ours& o) {
     const reg::Function& f = *o.function;
     const std::string name = dba::qualified_name(d);
+    if (!expression_indexes(d).empty()) {
+        // Schemas mean Firebird 6, whose snapshot calls no legacy UDF.
+        if (d.indexes.size() != d.dependents.size() || (d.udr && !d.schema.empty())) return {};
+        std::string s;
+        for (const auto& x : d.indexes) s += "DROP INDEX " + x.name + ";\n";
+        const Texts t = texts_of(d, f, false);
+        s += (d.udr ? "DROP FUNCTION " : "DROP EXTERNAL FUNCTION ") + name + ";\n" +
+             decl::declaration_as(f, o.module, name, t.args, t.result);
+        for (const auto& x : d.indexes) s += x.create;
+        return s;
+    }
     const bool keep = d.udr || !d.dependents.empty();
     const Texts t = texts_of(d, f, keep);
     if (!keep) return "DROP EXTERNAL FUNCTION " + name + ";\n" + decl::declaration_as(f, o.module, name, t.args, t.result);
@@ -278,7 +296,15 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
         if (!mine) continue;
         ++checked;
         udrs += d.udr;
-        const Verdict v = judge(d, *mine);
+        Verdict v = judge(d, *mine);
+        const auto indexes = expression_indexes(d);
+        const bool udr_in_index = d.udr && !indexes.empty();
+        if (udr_in_index)
+            v.warnings.push_back("used by " + joined(indexes) +
+                                 ": the engine's garbage collector thread crashes the server (SIGSEGV) computing such "
+                                 "a key through a UDR when it removes an old row version (Firebird 3.0.11, 4.0.5, "
+                                 "5.0.4, 6.0 snapshot); GCPolicy = cooperative for the database avoids it" +
+                                 (d.schema.empty() ? ", or the fix makes it a legacy declaration again" : ""));
         const std::string head = dba::qualified_name(d) + " (" +
                                  (d.udr ? decl::udr_module_name(mine->module) : decl::module_name(mine->module)) + "!" +
                                  mine->function->name + (d.udr ? ", UDR)" : ")");
@@ -294,17 +320,30 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
                 << (d.udr ? ": the binding refuses the declared types\n" : ": the server would pass the wrong bytes\n");
         } else {
             ++warnings;
-            out << "WARNING " << head << ": an SQL NULL reaches the function as a value\n";
+            out << "WARNING " << head
+                << (v.warnings.size() > 1 || !udr_in_index ? ": an SQL NULL reaches the function as a value\n"
+                                                           : ": a UDR that an expression index uses\n");
         }
         for (auto& p : v.errors) out << "        " << p << "\n";
         for (auto& w : v.warnings) out << "        " << w << "\n";
         for (auto& n : v.notes) out << "        note: " << n << "\n";
-        if (!d.udr && !d.dependents.empty())
+        if (!d.udr && !d.dependents.empty() && indexes.empty())
             out << "        used by " << joined(d.dependents)
                 << ": a DROP would fail, so the fix turns it into a UDR declaration (CREATE OR ALTER keeps them; the "
                    "server needs plugins/udr/lib"
                 << decl::udr_module_name(mine->module) << ".so)\n";
-        out << "        fix:\n" << fix(d, *mine) << "\n";
+        if (!d.udr && !indexes.empty())
+            out << "        used by " << joined(d.dependents) << ": no UDR fix for a function that " << joined(indexes)
+                << " uses (the engine's garbage collector crashes computing such a key through a UDR)\n";
+        const std::string repair = fix(d, *mine);
+        if (repair.empty() && d.udr && !d.schema.empty())
+            out << "        no fix printed: this server (Firebird 6) calls no legacy UDF; set GCPolicy = cooperative "
+                   "for the database or drop the index\n";
+        else if (repair.empty())
+            out << "        no fix printed: other objects use it beside the expression indexes; drop the indexes, "
+                   "declare it anew once nothing uses it, and make the indexes again\n";
+        else
+            out << "        fix:\n" << repair << "\n";
     }
     out << checked << " declarations of this library checked (" << udrs << " UDR), " << errors << " wrong, "
         << warnings << " warnings, " << notes << " notes\n";

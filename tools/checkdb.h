@@ -45,9 +45,17 @@ Texts texts_of(const dba::Declaration& d, const reg::Function& f, bool for_udr);
 
 // The statements that repair a declaration under its own name. A legacy
 // declaration that nothing uses is dropped and declared again; one that
-// views, procedures, triggers, computed columns or indexes use becomes a UDR
-// through CREATE OR ALTER FUNCTION, which keeps them; a UDR is altered.
+// views, procedures, triggers or computed columns use becomes a UDR through
+// CREATE OR ALTER FUNCTION, which keeps them; a UDR is altered. A function
+// that expression indexes use is never made a UDR (the engine's garbage
+// collector crashes computing such a key through a UDR): when nothing else
+// uses it, the indexes are dropped, the legacy declaration made anew and the
+// indexes made again; otherwise, and for a UDR on Firebird 6 (which calls
+// no legacy UDF), there is no fix (empty).
 std::string fix(const dba::Declaration& d, const Ours& o);
+
+// The expression indexes that use a declaration ("expression index T_UPPER").
+std::vector<std::string> expression_indexes(const dba::Declaration& d);
 
 // Writes the report (and the fix of each declaration that needs one) to
 // out. Returns 0 when every declaration fits, 1 on an error, 3 on warnings

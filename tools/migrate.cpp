@@ -39,15 +39,17 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
                                "CREATE OR ALTER form, and a DROP fails while anything uses the function)");
             continue;
         }
-        // Firebird 3 and 5 crashed (SIGSEGV in the engine) when the key of an
-        // expression index was computed through a UDR on removing a deleted
-        // row's old version: such functions stay legacy until that is solved.
+        // The engine's garbage collector thread crashes the server (Firebird 3,
+        // 4, 5 and the 6 snapshot; udr_index_gc_test) when it computes an
+        // expression index's key through a UDR to remove an old row version:
+        // such functions stay legacy.
         if (o.to_udr)
             for (const auto& x : d.dependents)
                 if (x.rfind("expression index ", 0) == 0)
                     refusals.push_back(name + " is used by " + x +
-                                       ": the engine has crashed computing such an index key through a UDR when it "
-                                       "removes old row versions; it stays legacy (drop the index to move it)");
+                                       ": the engine's garbage collector crashes the server computing such an index key "
+                                       "through a UDR when it removes old row versions; it stays legacy (drop the "
+                                       "index to move it)");
         const auto t = checkdb::texts_of(d, f, o.to_udr);
         for (const auto& n : t.notes) notes.push_back(name + ", " + n);
         if (o.to_udr) {

@@ -104,8 +104,11 @@ inline bool any_null(const P*... p) {
     return (null_argument(p) || ...);
 }
 
-// A result buffer owned by the server once returned. nullptr when the size is
-// out of range or the server has no memory; callers answer that with NULL.
+// A result buffer from ib_util_malloc. In the legacy libraries that is the
+// server's allocator, and the server owns the buffer once returned (FREE_IT);
+// in the UDR modules ib_util_malloc is the module's own malloc, and the
+// binding copies the result into the output message and frees it. nullptr
+// when the size is out of range or there is no memory; callers answer NULL.
 inline void* result_alloc(std::size_t n) {
     if (n == 0 || n > static_cast<std::size_t>(LONG_MAX)) return nullptr;
     return ib_util_malloc(static_cast<long>(n));

@@ -1,6 +1,7 @@
 // The registry: every SQL function is listed once, as data, beside its code.
-// The declaration generator, the export test, the smoke and NULL tests read
-// it; the libraries themselves never do. The tables are constant data placed
+// The UDR modules are made from it (udr/binding.cpp builds their functions
+// from the tables at load time); the declaration generator, the DBA's tool
+// and the tests read it too. The legacy libraries never do. The tables are constant data placed
 // in the "udf_registry" section, so listing them costs no start-up code.
 //
 // An entry names its C function by identifier; the declared result and every

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "checksum_functions/md5.h"
+#include "shared/md5.h"
 #include "udf/frame.h"
 #include "udf/registry.h"
 

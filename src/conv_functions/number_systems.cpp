@@ -208,7 +208,7 @@ UDF_REGISTER(
              "other characters count 0 but still shift.")
         .example("hextoint('ff')", "255")
         .example("hextoint('0x1A')", "8474"),
-    UDF_FUNCTION(inttohex, ret_cstring(kText), {integer("number"), integer("width")})
+    UDF_FUNCTION(inttohex, ret_cstring(), {integer("number"), integer("width")})
         .smoke({"255", "4"})
         .doc("number as unsigned 32-bit lower-case hexadecimal, padded with zeros to width; "
              "a negative width pads nothing; NULL for a width beyond 32765.")

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "date_functions/calendar.h"
-#include "math_functions/rounding.h"
+#include "shared/calendar.h"
+#include "shared/rounding.h"
 #include "udf/registry.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "date_functions/calendar.h"
+#include "shared/calendar.h"
 #include "date_functions/timediff.h"
 #include "udf/registry.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "date_functions/calendar.h"
+#include "shared/calendar.h"
 #include "udf/registry.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "date_functions/calendar.h"
+#include "shared/calendar.h"
 #include "udf/frame.h"
 #include "udf/registry.h"
 

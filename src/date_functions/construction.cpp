@@ -8,8 +8,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "date_functions/calendar.h"
-#include "math_functions/rounding.h"
+#include "shared/calendar.h"
+#include "shared/rounding.h"
 #include "udf/frame.h"
 #include "udf/registry.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "date_functions/calendar.h"
+#include "shared/calendar.h"
 #include "udf/frame.h"
 #include "udf/registry.h"
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "date_functions/calendar.h"
+#include "shared/calendar.h"
 #include "udf/registry.h"
 
 namespace {

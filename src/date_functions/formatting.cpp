@@ -8,8 +8,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "date_functions/calendar.h"
-#include "date_functions/language.h"
+#include "shared/calendar.h"
+#include "shared/language.h"
 #include "date_functions/names.h"
 #include "udf/registry.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "date_functions/calendar.h"
-#include "date_functions/language.h"
+#include "shared/calendar.h"
+#include "shared/language.h"
 #include "udf/registry.h"
 
 // The names as Latin-1 bytes. The Breton Wednesday holds the byte 0x92 (the

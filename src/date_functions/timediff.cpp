@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "date_functions/calendar.h"
-#include "math_functions/rounding.h"
+#include "shared/calendar.h"
+#include "shared/rounding.h"
 #include "udf/registry.h"
 
 namespace {

@@ -34,6 +34,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <initializer_list>
 
 #ifndef FILEUDF_CONF
 #error "FILEUDF_CONF (the configuration file's path) is set by the build"

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "math_functions/rounding.h"
+#include "shared/rounding.h"
 #include "udf/registry.h"
 
 namespace {

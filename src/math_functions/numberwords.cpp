@@ -14,7 +14,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "date_functions/language.h"
+#include "shared/language.h"
 #include "udf/registry.h"
 
 namespace udf::numwords {

@@ -225,31 +225,30 @@ UDF_EXPORT char* strrm(const char* s, const ISC_LONG* i) {
 }
 
 namespace {
-constexpr int kMaxResult = static_cast<int>(udf::kMaxCString);
 // A fill text is short; the server zeroes every declared argument byte before
 // each call, so a short declaration keeps the pad functions cheap per row.
 constexpr udf::reg::Arg kFill = udf::reg::cstring("fill", udf::reg::kShort);
 }
 
 UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("findchar"),
-    UDF_FUNCTION(padright, ret_cstring(kMaxResult), {cstring("text"), kFill, integer("width")})
+    UDF_FUNCTION(padright, ret_cstring(), {cstring("text"), kFill, integer("width")})
         .doc("The text filled on the right to the width in bytes with repetitions of the fill text; a width not "
              "above the length or an empty fill leaves the text as it is, a width over 32,765 gives NULL. From a UTF8 "
              "connection a blank excess beyond 8,191 characters is dropped at the fetch without an error.")
         .example("padright('ab', 'xyz', 7)", "abxyzxy"),
-    UDF_FUNCTION(r_padright, ret_cstring(kMaxResult), {cstring("text"), integer("width"), kFill})
+    UDF_FUNCTION(r_padright, ret_cstring(), {cstring("text"), integer("width"), kFill})
         .doc("padright with the width before the fill text.")
         .example("r_padright('ab', 7, 'xyz')", "abxyzxy"),
-    UDF_FUNCTION(padleft, ret_cstring(kMaxResult), {cstring("text"), kFill, integer("width")})
+    UDF_FUNCTION(padleft, ret_cstring(), {cstring("text"), kFill, integer("width")})
         .doc("The text filled on the left to the width in bytes with the fill text repeated so that it ends with "
              "its last byte next to the text; a width not above the length or an empty fill leaves the text, a "
              "width over 32,765 gives NULL.")
         .example("padleft('ab', 'xyz', 7)", "yzxyzab")
         .example("padleft('7', '0', 3)", "007"),
-    UDF_FUNCTION(r_padleft, ret_cstring(kMaxResult), {cstring("text"), integer("width"), kFill})
+    UDF_FUNCTION(r_padleft, ret_cstring(), {cstring("text"), integer("width"), kFill})
         .doc("padleft with the width before the fill text.")
         .example("r_padleft('5', 4, '0')", "0005"),
-    UDF_FUNCTION(padcenter, ret_cstring(kMaxResult), {cstring("text"), kFill, integer("width")})
+    UDF_FUNCTION(padcenter, ret_cstring(), {cstring("text"), kFill, integer("width")})
         .doc("The text centred in the width in bytes, the fill text repeated from its start on both sides (an odd "
              "byte goes to the left); a width not above the length or an empty fill leaves the text, a width over "
              "32,765 gives NULL.")

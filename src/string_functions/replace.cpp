@@ -297,7 +297,7 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_replacestring", "intern_excels
     UDF_FUNCTION(r_stringcount, ret(Type::Integer), {cstring("pattern"), cstring("text")})
         .doc("stringcount with the pattern first and the text second.")
         .example("r_stringcount('bc', 'abcabc')", "2"),
-    UDF_FUNCTION(replacestring, ret_cstring(udf::kMaxCString),
+    UDF_FUNCTION(replacestring, ret_cstring(),
                  {cstring("text"), cstring("find"), cstring("replacement"), integer("every_match"),
                   integer("ignore_case")})
         .smoke({"'Hello hello'", "'HELLO'", "'bye'", "1", "1"})
@@ -305,7 +305,7 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_replacestring", "intern_excels
              "replacement, ignoring Latin-1 case when ignore_case is not 0; an empty find gives the empty string.")
         .example("replacestring('Hello hello', 'HELLO', 'bye', 1, 1)", "bye bye")
         .example("replacestring('Hello hello', 'HELLO', 'bye', 0, 1)", "bye hello"),
-    UDF_FUNCTION(replace, ret_cstring(udf::kMaxCString), {cstring("text"), cstring("find"), cstring("replacement")})
+    UDF_FUNCTION(replace, ret_cstring(), {cstring("text"), cstring("find"), cstring("replacement")})
         .smoke({"'a-b-c'", "'-'", "'--'"})
         .doc("The text with every match of find replaced by replacement, case-sensitive; an empty find leaves the "
              "text unchanged.")
@@ -317,7 +317,7 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_replacestring", "intern_excels
              "NULL when from_chars is longer than to_chars.")
         .example("convertsymbols('abba', 'ab', 'ba')", "baab")
         .example("convertsymbols('Müller', 'äöü', 'aou')", "Muller"),
-    UDF_FUNCTION(strstuff, ret_cstring(udf::kMaxCString),
+    UDF_FUNCTION(strstuff, ret_cstring(),
                  {cstring("text"), integer("pos"), integer("length"), cstring("insertion")})
         .doc("The text with length bytes from the 1-based pos removed and the insertion put in their place; a "
              "pos of 0 or less inserts at the start, one beyond the end appends.")

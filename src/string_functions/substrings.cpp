@@ -62,9 +62,6 @@ char* repeat(const char* p, std::size_t len, ISC_LONG n) {
 
 char* single(char c) { return udf::result_string(&c, c ? 1 : 0); }
 
-// Declared length of results that a count drives: the longest CSTRING.
-constexpr int kMaxResult = static_cast<int>(udf::kMaxCString);
-
 }  // namespace
 
 UDF_EXPORT char* mid(const char* s, const ISC_LONG* start, const ISC_LONG* count) {
@@ -201,16 +198,16 @@ UDF_REGISTER(
              "NULL when it does not occur.")
         .example("substrnull('abcdcd', 'cd')", "2")
         .example("substrnull('abcdcd', 'xy')", "NULL"),
-    UDF_FUNCTION(strrepeat, ret_cstring(kMaxResult), {cstring("text"), integer("copies")})
+    UDF_FUNCTION(strrepeat, ret_cstring(), {cstring("text"), integer("copies")})
         .doc("The text repeated copies times; the empty string for copies of 0 or less, NULL when the result "
              "would be longer than 32,765 bytes. From a UTF8 connection a blank excess beyond 8,191 characters is "
              "dropped at the fetch without an error.")
         .example("strrepeat('ab', 3)", "ababab"),
-    UDF_FUNCTION(strofchar, ret_cstring(kMaxResult), {cstring("text"), integer("copies")})
+    UDF_FUNCTION(strofchar, ret_cstring(), {cstring("text"), integer("copies")})
         .doc("The first byte of the text repeated copies times; the empty string for copies of 0 or less or an "
              "empty text, NULL when the result would be longer than 32,765 bytes.")
         .example("strofchar('xyz', 4)", "xxxx"),
-    UDF_FUNCTION(space, ret_cstring(kMaxResult), {integer("length")})
+    UDF_FUNCTION(space, ret_cstring(), {integer("length")})
         .doc("length spaces; the empty string for a length of 0 or less, NULL for more than 32,765. A UTF8 "
              "connection fetches at most 8,191 of them, without an error: count them with octet_length on the "
              "server, or fetch from a NONE connection.")

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <vector>
 
-#include "checksum_functions/md5.h"
+#include "shared/md5.h"
 #include "udf/registry.h"
 
 UDF_EXPORT void get_system_time(std::uint64_t* uuid_time) {

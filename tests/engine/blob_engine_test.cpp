@@ -20,7 +20,7 @@ std::size_t segments(std::size_t size, std::size_t seg) { return (size + seg - 1
 class BlobEngine : public fbtest::EngineSuite<BlobEngine> {
 protected:
     static void SetUpTestSuite() {
-        open(fb::library_scripts(), "t", "CREATE TABLE t (id INTEGER, b BLOB SUB_TYPE 0, c BLOB SUB_TYPE 0)");
+        open(fb::library_scripts(fb::Binding::Legacy), "t", "CREATE TABLE t (id INTEGER, b BLOB SUB_TYPE 0, c BLOB SUB_TYPE 0)");
         // strblob handed a whole BLOB as its text (the test module udftest.so).
         conn().run_script(
             "DECLARE EXTERNAL FUNCTION udftest_strblob BLOB, BLOB RETURNS PARAMETER 2 "

@@ -10,6 +10,7 @@
 #include "fbdb.h"
 #include "support/bytes.h"
 #include "support/engine_suite.h"
+#include "support/text_counts.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using fb::Param;
 class BlobTextEngine : public fbtest::EngineSuite<BlobTextEngine> {
 protected:
     static void SetUpTestSuite() {
-        open(fb::library_scripts(), "t",
+        open(fb::library_scripts(fb::Binding::Legacy), "t",
              "CREATE TABLE t (id INTEGER, b BLOB SUB_TYPE 0, c BLOB SUB_TYPE TEXT CHARACTER SET NONE)");
     }
     static void store(const std::string& bytes, std::size_t seg, std::size_t cseg) {
@@ -60,14 +61,9 @@ struct Model {
     long words = 0, lines = 0;
     std::string last_line, replaced, excel;
     explicit Model(const std::string& s) {
-        bool sep = true;
-        for (char c : s) {
-            const bool is_sep = c == ' ' || c == '\t' || c == '\n';
-            words += sep && !is_sep;
-            sep = is_sep;
-            lines += c == '\n';
-        }
-        if (!s.empty()) ++lines;
+        const testdata::TextCounts n = testdata::count_words_and_lines(s);
+        words = n.words;
+        lines = n.lines;
         last_line = s.substr(s.rfind('\n') == std::string::npos ? 0 : s.rfind('\n') + 1);
         for (char c : s) replaced += c == 'w' ? std::string("WW") : std::string(1, c);
         excel = "\"";

@@ -22,11 +22,8 @@ using namespace udf;
 
 struct BoundValues : fbtest::EngineTest {};
 
-std::unique_ptr<fb::TestDatabase> open_database(const char* binding) {
-    setenv("UDF_BINDING", binding, 1);
-    auto db = std::make_unique<fb::TestDatabase>(fb::library_scripts());
-    unsetenv("UDF_BINDING");
-    return db;
+std::unique_ptr<fb::TestDatabase> open_database(fb::Binding binding) {
+    return std::make_unique<fb::TestDatabase>(fb::library_scripts(binding));
 }
 
 // One SELECT per function: a column for each argument of the given type and
@@ -61,7 +58,7 @@ Probe probe(const reg::Function& f, reg::Type type, const std::vector<fb::Param>
 // without failing the statement: a result the server would refuse (an
 // infinite or NaN double) is NULL instead. By-value results cannot be NULL
 // and are left to their family's tests.
-void non_finite_doubles_never_fail_the_statement(const char* binding) {
+void non_finite_doubles_never_fail_the_statement(fb::Binding binding) {
     const auto db = open_database(binding);
     const std::vector<fb::Param> values = {fb::Param::dbl(std::numeric_limits<double>::infinity()),
                                            fb::Param::dbl(-std::numeric_limits<double>::infinity()),
@@ -83,17 +80,17 @@ void non_finite_doubles_never_fail_the_statement(const char* binding) {
     EXPECT_GT(checked, 0);
 }
 
-TEST_F(BoundValues, NonFiniteDoublesNeverFailTheStatement) { non_finite_doubles_never_fail_the_statement("legacy"); }
+TEST_F(BoundValues, NonFiniteDoublesNeverFailTheStatement) { non_finite_doubles_never_fail_the_statement(fb::Binding::Legacy); }
 
 TEST_F(BoundValues, NonFiniteDoublesNeverFailTheStatementThroughTheUdrBinding) {
-    non_finite_doubles_never_fail_the_statement("udr");
+    non_finite_doubles_never_fail_the_statement(fb::Binding::Udr);
 }
 
 // Every function with a TIMESTAMP or TIME argument answers NULL for a value
 // out of range: the legacy call hands it on unchecked (the statement must not
 // answer a number computed from it); the UDR binding may refuse it before
 // the call. Either way no value comes back.
-void out_of_range_dates_give_no_value(const char* binding) {
+void out_of_range_dates_give_no_value(fb::Binding binding) {
     const auto db = open_database(binding);
     const std::vector<fb::Param> stamps = {
         fb::Param::timestamp(INT_MIN, 0),         fb::Param::timestamp(-678576, 0),          // before 0001-01-01
@@ -123,9 +120,9 @@ void out_of_range_dates_give_no_value(const char* binding) {
     EXPECT_GT(checked, 0);
 }
 
-TEST_F(BoundValues, OutOfRangeDatesGiveNoValue) { out_of_range_dates_give_no_value("legacy"); }
+TEST_F(BoundValues, OutOfRangeDatesGiveNoValue) { out_of_range_dates_give_no_value(fb::Binding::Legacy); }
 
-TEST_F(BoundValues, OutOfRangeDatesGiveNoValueThroughTheUdrBinding) { out_of_range_dates_give_no_value("udr"); }
+TEST_F(BoundValues, OutOfRangeDatesGiveNoValueThroughTheUdrBinding) { out_of_range_dates_give_no_value(fb::Binding::Udr); }
 
 // What the manual says of long texts from a UTF8 connection: the server takes
 // at most 8,191 characters for a text parameter and fetches at most 8,191 of
@@ -133,7 +130,7 @@ TEST_F(BoundValues, OutOfRangeDatesGiveNoValueThroughTheUdrBinding) { out_of_ran
 // BLOB parameter cast on the server passes 32,765 bytes, a NONE connection
 // fetches them. Legacy declarations (CSTRING(32765)).
 TEST_F(BoundValues, LongTextsFromAUtf8Connection) {
-    const auto db = open_database("legacy");
+    const auto db = open_database(fb::Binding::Legacy);
     const std::string text(32765, 'x');
     try {
         db->conn().query("SELECT stringlength(?) FROM RDB$DATABASE", {fb::Param::text(text)});

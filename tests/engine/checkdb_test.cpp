@@ -193,6 +193,59 @@ SET TERM ;^
     EXPECT_EQ(db.conn().query_text("SELECT v.m, p.m FROM v CROSS JOIN p"), std::vector<std::string>{"cde|bc"});
 }
 
+// The engine's garbage collector crashes computing an expression index's key
+// through a UDR (udr_index_gc_test): a UDR in such an index is a warning, and
+// the fix of a legacy declaration that one uses is never a UDR. Nothing here
+// deletes or updates rows, which would let the collector meet the UDR.
+TEST_F(CheckDb, ExpressionIndexesKeepLegacyDeclarations) {
+    fb::TestDatabase db({});
+    db.conn().run_script(R"(
+CREATE FUNCTION u_upper (p1 VARCHAR(100) CHARACTER SET UTF8) RETURNS VARCHAR(100) CHARACTER SET UTF8
+  EXTERNAL NAME 'udflib_udr!u_upper' ENGINE UDR;
+DECLARE EXTERNAL FUNCTION mid CSTRING(40) CHARACTER SET ISO8859_1 NULL, INTEGER NULL, INTEGER NULL
+  RETURNS CSTRING(40) CHARACTER SET ISO8859_1 ENTRY_POINT 'mid' MODULE_NAME 'udflib';
+DECLARE EXTERNAL FUNCTION c2f DOUBLE PRECISION NULL RETURNS DOUBLE PRECISION
+  ENTRY_POINT 'c2f' MODULE_NAME 'udflib';
+COMMIT;
+CREATE TABLE t (id INTEGER, u VARCHAR(40), s VARCHAR(40), temp DOUBLE PRECISION);
+COMMIT;
+INSERT INTO t VALUES (1, 'élan', 'abcdef', 37);
+CREATE INDEX t_upper ON t COMPUTED BY (u_upper(u));
+CREATE DESCENDING INDEX t_mid ON t COMPUTED BY (mid(s, 1, 2));
+CREATE INDEX t_f ON t COMPUTED BY (c2f(temp));
+CREATE VIEW v AS SELECT c2f(temp) AS f FROM t;
+)");
+    const auto r = dba(db, "check");
+    EXPECT_EQ(r.status, 1) << r.out;
+    expect_lines(r.out, {
+        "WARNING U_UPPER (udflib_udr!u_upper, UDR): a UDR that an expression index uses",
+        "used by expression index T_UPPER: the engine's garbage collector thread crashes the server",
+        "GCPolicy = cooperative",
+        "ERROR   MID (udflib!mid)",
+        "used by expression index T_MID: no UDR fix for a function that expression index T_MID uses",
+        "ERROR   C2F (udflib!c2f)",
+        "no fix printed: other objects use it beside the expression indexes",
+        " 2 wrong, 1 warnings",
+    });
+    const std::string fix = fixes(r.out);
+    EXPECT_EQ(fix.find("ENGINE UDR"), std::string::npos) << fix;
+    for (const char* w : {"DROP INDEX T_UPPER;\nDROP FUNCTION U_UPPER;\nDECLARE EXTERNAL FUNCTION U_UPPER",
+                          "CREATE INDEX T_UPPER ON T COMPUTED BY (u_upper(u));\n",
+                          "DROP INDEX T_MID;\nDROP EXTERNAL FUNCTION MID;\nDECLARE EXTERNAL FUNCTION MID",
+                          "CREATE DESCENDING INDEX T_MID ON T COMPUTED BY (mid(s, 1, 2));\n"})
+        EXPECT_NE(fix.find(w), std::string::npos) << w << "\n" << fix;
+    db.conn().run_script(fix);
+    const auto again = dba(db, "check");
+    EXPECT_EQ(again.status, 1) << again.out;  // c2f, still wrong
+    expect_lines(again.out, {"ok      U_UPPER (udflib!u_upper)", "ok      MID (udflib!mid)", "ERROR   C2F (udflib!c2f)"});
+    // The indexes are back and serve the lookups.
+    EXPECT_EQ(db.conn().query_text("SELECT id FROM t WHERE u_upper(u) = 'ÉLAN' AND mid(s, 1, 2) = 'bc'"),
+              std::vector<std::string>{"1"});
+    EXPECT_EQ(db.conn().query_text("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN ('T_UPPER', 'T_MID') "
+                                   "AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0"),
+              std::vector<std::string>{"2"});
+}
+
 TEST_F(CheckDb, OtherNamesAndLengthsFitWithNotes) {
     fb::TestDatabase db({});
     db.conn().run_script(R"(

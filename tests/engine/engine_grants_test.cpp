@@ -39,14 +39,9 @@ fb::ConnectOptions owner_options() {
     return o;
 }
 
-// The declaration scripts of a binding, whatever UDF_BINDING says.
+// The declaration scripts of a binding ("legacy" or "udr").
 std::vector<std::string> scripts_of(const std::string& binding) {
-    const std::string before = env("UDF_BINDING");
-    setenv("UDF_BINDING", binding.c_str(), 1);
-    auto s = fb::library_scripts();
-    if (before.empty()) unsetenv("UDF_BINDING");
-    else setenv("UDF_BINDING", before.c_str(), 1);
-    return s;
+    return fb::library_scripts(binding == "udr" ? fb::Binding::Udr : fb::Binding::Legacy);
 }
 
 std::string script_path(const std::string& name) { return std::string(UDFLIB_SOURCE_DIR) + "/sql/" + name; }

@@ -50,7 +50,7 @@ int engine_version(fb::Connection& c) {
 // SQL name (upper case) and entry point of every declared function; a UDR's
 // external name "module!entry" counts as its entry.
 std::vector<std::pair<std::string, std::string>> declared_functions() {
-    fb::TestDatabase db(fb::library_scripts());
+    fb::TestDatabase db(fb::library_scripts(fb::binding_from_environment()));
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& row : db.conn().query("SELECT TRIM(RDB$FUNCTION_NAME), TRIM(RDB$ENTRYPOINT) FROM RDB$FUNCTIONS "
                                            "WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1")) {

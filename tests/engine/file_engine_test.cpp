@@ -30,7 +30,7 @@ bool same_files(const std::string& a, const std::string& b) {
 }
 
 std::string fileudf_script() {
-    for (auto& s : fb::library_scripts())
+    for (auto& s : fb::library_scripts(fb::Binding::Legacy))
         if (s.size() >= 11 && s.compare(s.size() - 11, 11, "fileudf.sql") == 0) return s;
     return {};
 }

@@ -83,13 +83,13 @@ TEST_F(Migrate, LegacyToUdrKeepsEveryDependentAnswering) {
     EXPECT_EQ(before_all[6], "SELECT id, c, d2 FROM t ORDER BY id -> 3|yz|2000-02-29 00:00:00.0000");
     EXPECT_EQ(before_all[9], "cold row refused: WARM");
 
-    // The engine (Firebird 3 and 5) has crashed computing an expression
-    // index's key through a UDR while removing old row versions: the move is
-    // refused while the index exists.
+    // The engine's garbage collector crashes computing an expression index's
+    // key through a UDR (udr_index_gc_test): the move is refused while the
+    // index exists.
     {
         const auto r = dba(db, "migrate");
         EXPECT_EQ(r.status, 1) << r.out;
-        EXPECT_NE(r.out.find("U_UPPER is used by expression index T_UPPER: the engine has crashed"), std::string::npos)
+        EXPECT_NE(r.out.find("U_UPPER is used by expression index T_UPPER: the engine's garbage collector crashes"), std::string::npos)
             << r.out;
         EXPECT_NE(dba(db, "check").out.find("(0 UDR)"), std::string::npos);
     }

@@ -35,13 +35,6 @@ void expect_truncation(fb::TestDatabase& db, const std::string& sql) {
     }
 }
 
-std::vector<std::string> scripts_of(const char* binding) {
-    setenv("UDF_BINDING", binding, 1);
-    auto s = fb::library_scripts();
-    unsetenv("UDF_BINDING");
-    return s;
-}
-
 // Calls that need more than 4,000 bytes (UTF-8: 1,000 characters) in an
 // argument or the result answer through the committed UDR scripts, and as
 // through the legacy ones (compared unless UDF_BINDING=udr asks for the UDR
@@ -58,17 +51,16 @@ TEST_F(UdrLengths, CommittedScriptsTakeWhatTheLegacyScriptsTake) {
         {"CHAR_LENGTH(u_upper(RPAD('', 8191, 'é')))", "8191"},
         {"CHAR_LENGTH(mid(strofchar('x', 32765), 0, 32765))", "32765"},
     };
-    const char* only = std::getenv("UDF_BINDING");
-    std::vector<std::string> bindings = {"udr"};
-    if (!only || std::string(only) != "udr") bindings.push_back("legacy");
-    for (const auto& b : bindings) {
-        fb::TestDatabase db(scripts_of(b.c_str()));
+    std::vector<fb::Binding> bindings = {fb::Binding::Udr};
+    if (fb::binding_from_environment() != fb::Binding::Udr) bindings.push_back(fb::Binding::Legacy);
+    for (const fb::Binding b : bindings) {
+        fb::TestDatabase db(fb::library_scripts(b));
         for (const auto& [c, want] : calls) {
             try {
                 EXPECT_EQ(db.conn().query_text("SELECT " + c + " FROM RDB$DATABASE"), std::vector<std::string>{want})
-                    << b << ": " << c;
+                    << fb::name(b) << ": " << c;
             } catch (const fb::Error& e) {
-                ADD_FAILURE() << b << ": " << c << ": " << e.what();
+                ADD_FAILURE() << fb::name(b) << ": " << c << ": " << e.what();
             }
         }
         // Beyond the legacy lengths both refuse.

@@ -33,9 +33,7 @@ std::string calls(long turns) {
 struct UdrMemory : fbtest::EngineTest {};
 
 TEST_F(UdrMemory, TenMillionCallsLeaveTheServersMemoryFlat) {
-    setenv("UDF_BINDING", "udr", 1);
-    fb::TestDatabase db(fb::library_scripts());
-    unsetenv("UDF_BINDING");
+    fb::TestDatabase db(fb::library_scripts(fb::Binding::Udr));
     auto pool = [&] {
         const auto rows = db.conn().query_text(
             "SELECT m.MON$MEMORY_USED FROM MON$MEMORY_USAGE m JOIN MON$ATTACHMENTS a "

@@ -143,7 +143,7 @@ std::uint64_t env_number(const char* name, std::uint64_t fallback) {
 int run_child(const char* out_file) {
     try {
         fb::use_private_root();
-        fb::TestDatabase db(fb::library_scripts());
+        fb::TestDatabase db(fb::library_scripts(fb::Binding::Legacy));
         Drawn d;
         draw(db.conn(), env_number("UUID_PROOF_ROWS", 20000), d);
         if (d.mac_seqs.size() != 1) throw std::runtime_error("more than one clock sequence in one process");
@@ -167,7 +167,7 @@ int run_server(const char* server) {
         o.server = server;
         o.user = std::getenv("ISC_USER") ? std::getenv("ISC_USER") : "";
         o.password = std::getenv("ISC_PASSWORD") ? std::getenv("ISC_PASSWORD") : "";
-        fb::TestDatabase db(fb::library_scripts(), o);
+        fb::TestDatabase db(fb::library_scripts(fb::Binding::Legacy), o);
         std::vector<fb::Connection> conns;
         for (int i = 0; i < kConnections; ++i) conns.push_back(db.attach());
         const std::uint64_t rows_each = (total + 3 * kConnections - 1) / (3 * kConnections);

@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     const std::string path = std::string(dir) + "/hostile.fdb";
     {
         auto c = fb::Connection::create(path, o);
-        for (auto& s : fb::library_scripts()) c.run_script_file(s);
+        for (auto& s : fb::library_scripts(fb::binding_from_environment())) c.run_script_file(s);
     }
     const auto work = calls();
     std::cout << work.size() << " hostile calls per round over " << conns << " connections\n";

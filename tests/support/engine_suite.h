@@ -10,7 +10,7 @@
 //   class BlobEngine : public fbtest::EngineSuite<BlobEngine> {
 //   protected:
 //       static void SetUpTestSuite() {
-//           open(fb::library_scripts(), "t", "CREATE TABLE t (id INTEGER, b BLOB SUB_TYPE 0)");
+//           open(fb::library_scripts(fb::Binding::Legacy), "t", "CREATE TABLE t (id INTEGER, b BLOB SUB_TYPE 0)");
 //       }
 //   };
 //

@@ -54,6 +54,7 @@ Dpb connect_dpb(const ConnectOptions& o) {
     d.str(isc_dpb_user_name, o.user);
     d.str(isc_dpb_password, o.password);
     d.str(isc_dpb_lc_ctype, o.charset.empty() ? std::string("NONE") : o.charset);
+    d.str(isc_dpb_config, o.config);
     d.str(isc_dpb_sql_role_name, o.role);
     return d;
 }
@@ -128,16 +129,19 @@ struct Buffers {
 }  // namespace
 
 
-std::string binding() {
+const char* name(Binding b) { return b == Binding::Udr ? "udr" : "legacy"; }
+
+Binding binding_from_environment() {
     const char* b = std::getenv("UDF_BINDING");
-    return b && std::string(b) == "udr" ? "udr" : "legacy";
+    return b && std::string(b) == "udr" ? Binding::Udr : Binding::Legacy;
 }
 
-std::vector<std::string> library_scripts() {
+std::vector<std::string> library_scripts(Binding b) {
 #if defined(FBDB_UDFLIB_SQL) && defined(FBDB_FILEUDF_SQL)
-    if (binding() == "udr") return {FBDB_UDFLIB_UDR_SQL, FBDB_FILEUDF_UDR_SQL};
+    if (b == Binding::Udr) return {FBDB_UDFLIB_UDR_SQL, FBDB_FILEUDF_UDR_SQL};
     return {FBDB_UDFLIB_SQL, FBDB_FILEUDF_SQL};
 #else
+    (void)b;
     return {};
 #endif
 }

@@ -70,6 +70,7 @@ struct ConnectOptions {
     std::string user;      // empty: the OS user (embedded)
     std::string password;
     std::string charset = "UTF8";  // connection character set (lc_ctype)
+    std::string config;    // embedded: firebird.conf lines for the database ("GCPolicy = cooperative")
     std::string role;              // SQL role of the attachment; empty: none
 };
 
@@ -119,13 +120,20 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The build's declaration scripts (sql/udflib.sql, sql/fileudf.sql).
-std::vector<std::string> library_scripts();
+// The binding the declaration scripts use: legacy (DECLARE EXTERNAL FUNCTION,
+// sql/udflib.sql) or UDR (ENGINE UDR, sql/udflib_udr.sql).
+enum class Binding { Legacy, Udr };
 
-// The binding the declaration scripts use: "legacy" (DECLARE EXTERNAL
-// FUNCTION, sql/udflib.sql) or "udr" (ENGINE UDR, sql/udflib_udr.sql), from
-// the environment variable UDF_BINDING; legacy when it is unset.
-std::string binding();
+// "legacy" or "udr".
+const char* name(Binding b);
+
+// The binding the environment variable UDF_BINDING names ("udr"; legacy when
+// unset): for the programs the server tests start (sqltest, hostile_load).
+Binding binding_from_environment();
+
+// The build's committed declaration scripts of a binding (sql/udflib.sql and
+// sql/fileudf.sql, or sql/udflib_udr.sql and sql/fileudf_udr.sql).
+std::vector<std::string> library_scripts(Binding b);
 
 // Points FIREBIRD and FIREBIRD_LOCK at the build's private Firebird root
 // unless FIREBIRD is already set. Call before the first connection.

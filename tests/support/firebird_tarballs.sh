@@ -7,7 +7,7 @@
 #                 the generated smoke and example tests, the engine test
 #                 programs, and the legacy probe (it must pass there);
 #   Firebird 6    every SQL test file and the generated tests through the UDR
-#                 binding, and the legacy probe: legacy UDF calls do not work
+#                 binding, udr_index_gc_test, and the legacy probe: legacy UDF calls do not work
 #                 on the snapshot, so the probe records what it does and fails
 #                 the day that changes.
 #
@@ -260,6 +260,16 @@ firebird6() {
     took
 
     run_udr 6
+
+    # The one engine test program that needs no legacy call: what the
+    # snapshot's garbage collector does with an expression index computed
+    # through a UDR (it fails the day that stops crashing).
+    phase "Firebird 6 snapshot: udr_index_gc_test"
+    in_tree "$build/tests/udr_index_gc_test" --gtest_brief=1 >"$root/tmp/udr_index_gc_test.log" 2>&1 || {
+        cat "$root/tmp/udr_index_gc_test.log"
+        fail "Firebird 6 snapshot: udr_index_gc_test"
+    }
+    took
 
     phase "Firebird 6 snapshot: legacy probe"
     run_probe

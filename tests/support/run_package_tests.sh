@@ -28,6 +28,11 @@ fi
 deb=$(ls "$WORK"/out/udflib_*_amd64.deb)
 echo "package: $(basename "$deb") built in $(( (end - start) / 1000000 )) ms"
 dpkg-deb -I "$deb" | grep -E '^ (Package|Version|Depends):'
+# Depends as dpkg-shlibdeps computes it from the libraries.
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libc6 libstdc++6 libicu72 libfbclient2 libib-util; do
+    [[ ", $depends" == *", $lib "* ]] || { echo "Depends lacks $lib: $depends" >&2; exit 1; }
+done
 if command -v lintian >/dev/null; then
     # Errors and warnings fail the test (the note about running as root is not about the package).
     findings=$(lintian "$deb" 2>&1 | grep -E '^[EW]: ' || true)

@@ -16,6 +16,7 @@
 #include "support/bytes.h"
 #include "support/fake_blob.h"
 #include "support/results.h"
+#include "support/text_counts.h"
 
 namespace {
 
@@ -131,16 +132,9 @@ TEST(BlobCounts, WordsAndLines) {
         for (std::size_t i = 0; i < n; ++i) mixed[i] = "a \t\n\rb"[static_cast<unsigned char>(pattern[i]) % 6];
         for (const std::string& t : {mixed + "z", "z" + lfs + "z"}) {
             SCOPED_TRACE(testing::Message() << n << " bytes, " << t[1]);
-            ISC_LONG words = 0, lines = 1;
-            bool sep = true;
-            for (char c : t) {
-                const bool is_sep = c == ' ' || c == '\t' || c == '\n';
-                words += sep && !is_sep;
-                sep = is_sep;
-                lines += c == '\n';
-            }
-            EXPECT_EQ(on({t}, blobwordcount), V(words));
-            EXPECT_EQ(on({t}, bloblinecount), V(lines));
+            const testdata::TextCounts n = testdata::count_words_and_lines(t);
+            EXPECT_EQ(on({t}, blobwordcount), V(n.words));
+            EXPECT_EQ(on({t}, bloblinecount), V(n.lines));
         }
     }
     EXPECT_EQ(on({"a"}, blobwordcount, true), NUL);
@@ -555,16 +549,11 @@ TEST(BlobTextMemory, OneReadOfTenMegabytes) {
 // Counts and positions on 10 MB, against a plain model of the text.
 TEST(BlobTextLarge, CountsAndPositionsOnTenMegabytes) {
     std::string big = testdata::printable_bytes(10'000'000);
-    ISC_LONG lines = 1, words = 0;
     for (std::size_t i = 50; i < big.size(); i += 50) big[i] = i % 200 ? ' ' : '\n';
-    bool sep = true;
-    for (char c : big) {
-        lines += c == '\n';
-        words += sep && c != ' ' && c != '\n';
-        sep = c == ' ' || c == '\n';
-    }
     big.replace(big.size() - 3, 3, "END");
-    EXPECT_EQ(on({big}, blobwordcount), V(words));
+    const testdata::TextCounts n = testdata::count_words_and_lines(big);
+    const auto lines = static_cast<ISC_LONG>(n.lines);
+    EXPECT_EQ(on({big}, blobwordcount), V(n.words));
     EXPECT_EQ(on({big}, bloblinecount), V(lines));
     EXPECT_EQ(on({big, 4096}, [](BLOBCALLBACK b) { return b_strpos("END", b); }), V(10'000'000 - 2));
     EXPECT_EQ(on({big}, [](BLOBCALLBACK b) { return b_textpos("end", b); }), V(10'000'000 - 2));

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "checksum_functions/encryptmd5.h"
-#include "checksum_functions/md5.h"
+#include "shared/md5.h"
 #include "support/results.h"
 
 namespace {

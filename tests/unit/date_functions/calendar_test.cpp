@@ -12,6 +12,7 @@
 
 #include "date_fixture.h"
 #include "date_functions/calendar.h"
+#include "shared/calendar.h"
 
 namespace {
 

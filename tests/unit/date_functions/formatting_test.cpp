@@ -13,9 +13,9 @@
 #include <string>
 
 #include "date_fixture.h"
-#include "date_functions/calendar.h"
+#include "shared/calendar.h"
 #include "date_functions/formatting.h"
-#include "date_functions/language.h"
+#include "shared/language.h"
 #include "date_functions/names.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "date_fixture.h"
-#include "date_functions/calendar.h"
-#include "date_functions/language.h"
+#include "shared/calendar.h"
+#include "shared/language.h"
 #include "date_functions/names.h"
 
 namespace {

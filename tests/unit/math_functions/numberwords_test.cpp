@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "date_functions/language.h"
+#include "shared/language.h"
 #include "math_functions/numberwords.h"
 #include "support/results.h"
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "math_functions/rounding.h"
+#include "shared/rounding.h"
 #include "support/results.h"
 
 namespace {

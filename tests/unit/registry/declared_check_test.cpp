@@ -97,7 +97,7 @@ TEST(DeclaredCheck, UdrFixKeepsNamesAndTexts) {
     ASSERT_TRUE(mine);
     EXPECT_EQ(udf::checkdb::fix(d, *mine),
               "CREATE OR ALTER FUNCTION F (\n  S VARCHAR(10) CHARACTER SET WIN1251,\n  P2 INTEGER,\n  P3 INTEGER)\n"
-              "  RETURNS VARCHAR(10) CHARACTER SET WIN1251\n  EXTERNAL NAME 'udflib_udr!mid' ENGINE UDR;\n");
+              "  RETURNS VARCHAR(10) CHARACTER SET WIN1251 DETERMINISTIC\n  EXTERNAL NAME 'udflib_udr!mid' ENGINE UDR;\n");
 }
 
 // A legacy text longer than a VARCHAR holds is cut to the longest VARCHAR of its character set.

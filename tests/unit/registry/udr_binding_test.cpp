@@ -3,6 +3,7 @@
 // ib_util_malloc and the function code stay inside).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include <string>
 
 #include "declarations.h"
+#include "support/sample_args.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -22,9 +25,57 @@ const reg::Function* find(const char* name) {
     return nullptr;
 }
 
-TEST(UdrInvoker, EveryEntryHasOne) {
+// What the binding does with a result depends on the declared form alone: it
+// frees a FreeIt result, copies an Argument result, finishes the BLOB of a
+// RETURNS PARAMETER result. Each entry, called through its invoker with
+// ordinary and large sample arguments, returns what its form says: a FreeIt
+// result is a buffer of its own (never an argument, nor a pointer into one,
+// which the server and the binding would then free), an Argument result one
+// of the arguments, a Parameter result the result BLOB.
+TEST(UdrInvoker, EveryResultIsWhatItsFormSays) {
+    fbtest::ScratchDirectory scratch;  // the file functions take sample texts as file names
+    scratch.SetUp();
+    auto inside = [](const void* p, const void* begin, std::size_t n) {
+        const auto* q = static_cast<const char*>(p);
+        const auto* b = static_cast<const char*>(begin);
+        return q >= b && q <= b + n;
+    };
+    int checked = 0;
     for (auto m : {reg::Module::Udflib, reg::Module::Fileudf})
-        for (auto& e : decl::functions(m)) EXPECT_NE(e.function->invoke, nullptr) << e.function->name;
+        for (auto& e : decl::functions(m))
+            for (bool large : {false, true}) {
+                const reg::Function& f = *e.function;
+                sample::Args a;
+                sample::build(a, f, large);
+                reg::CallResult r{};
+                f.invoke(a.ptrs.data(), &r);
+                const std::string what = std::string(f.name) + (large ? " (large arguments)" : "");
+                switch (f.result.form) {
+                    case reg::Form::FreeIt:
+                        if (!r.pointer) break;
+                        for (const std::string& t : a.texts)
+                            EXPECT_FALSE(inside(r.pointer, t.data(), t.size())) << what << " returns its argument text";
+                        for (const auto& v : a.values)
+                            EXPECT_NE(r.pointer, static_cast<void*>(v.get())) << what << " returns its argument";
+                        for (const auto& b : a.blobs)
+                            EXPECT_NE(r.pointer, static_cast<void*>(b->get())) << what << " returns its BLOB";
+                        std::free(r.pointer);
+                        break;
+                    case reg::Form::Argument:
+                        EXPECT_NE(std::find(a.ptrs.begin(), a.ptrs.end(), r.pointer), a.ptrs.end())
+                            << what << " returns no argument";
+                        break;
+                    case reg::Form::Parameter:
+                        ASSERT_NE(a.result_blob, nullptr) << what;
+                        EXPECT_TRUE(r.pointer == nullptr || r.pointer == static_cast<void*>(a.result_blob->get()))
+                            << what << " returns another pointer than its result BLOB";
+                        break;
+                    case reg::Form::ByValue: break;
+                }
+                ++checked;
+            }
+    scratch.TearDown();
+    EXPECT_GT(checked, 0);
 }
 
 // A result buffer, a by-value result and the argument handed back.

@@ -1,7 +1,7 @@
 // MD5 (RFC 1321). The compression function is written out step by step with
 // its constants inline: the 64 steps form one dependency chain, so the speed
 // comes from keeping every step free of loads other than the message word.
-#include "checksum_functions/md5.h"
+#include "shared/md5.h"
 
 #include <bit>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Language codes shared by the date names and the number words.
-#include "date_functions/language.h"
+#include "shared/language.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "date_functions/language.h"
+#include "shared/language.h"
 
 namespace {
 
