@@ -8,13 +8,13 @@
 -- src/file_functions/blob_file.cpp
 
 CREATE OR ALTER FUNCTION blob_save (
-  p1 VARCHAR(1024) CHARACTER SET NONE,
-  p2 BLOB)
+  path VARCHAR(1024) CHARACTER SET NONE,
+  blob_data BLOB)
   RETURNS INTEGER
   EXTERNAL NAME 'fileudf_udr!blob_save' ENGINE UDR;
 
 CREATE OR ALTER FUNCTION blob_load (
-  p1 VARCHAR(1024) CHARACTER SET NONE)
+  path VARCHAR(1024) CHARACTER SET NONE)
   RETURNS BLOB
   EXTERNAL NAME 'fileudf_udr!blob_load' ENGINE UDR;
 

@@ -252,6 +252,8 @@ if(FIREBIRD_SERVER AND ISQL_FB AND PERL_PROGRAM)
   endif()
 endif()
 
+target_compile_definitions(udr_memory_test PRIVATE UDFLIB_UDR_SHORT_SQL="${CMAKE_SOURCE_DIR}/sql/udflib_udr_text4000.sql")
+
 # The NULL rule, UDR length, UDR BLOB, bound value, names and grants tests read the registry.
 foreach(t engine_nulls_test udr_lengths_test udr_blob_test bound_values_test engine_names_test engine_grants_test)
   if(TARGET ${t})

@@ -334,7 +334,7 @@ std::string udr_declaration(const reg::Function& f, reg::Module m, const UdrLeng
     const std::size_t n = reg::sql_arg_count(f);
     for (std::size_t i = 0; i < n; ++i) {
         const auto& a = f.args[i];
-        o << (i ? ",\n  " : " (\n  ") << "p" << (i + 1) << " "
+        o << (i ? ",\n  " : " (\n  ") << a.name << " "
           << udr_type(a.type, udr_text_length(a.length, a.charset, l.text, l.utf8), a.charset);
     }
     if (n) o << ")";
@@ -375,7 +375,7 @@ std::string udr_declaration_as(const reg::Function& f, reg::Module m, const std:
     for (std::size_t i = 0; i < n; ++i) {
         const auto& a = f.args[i];
         o << (i ? ",\n  " : " (\n  ")
-          << (i < arg_names.size() && !arg_names[i].empty() ? arg_names[i] : "p" + std::to_string(i + 1)) << " "
+          << (i < arg_names.size() && !arg_names[i].empty() ? arg_names[i] : std::string(a.name)) << " "
           << (a.type == reg::Type::CString ? text_as("VARCHAR", a.length, a.charset, nth(texts, i))
                                            : udr_type(a.type, a.length, a.charset));
     }

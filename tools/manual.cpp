@@ -100,7 +100,7 @@ std::string family_of(const reg::Table& t) {
 }
 
 std::string arg_text(const reg::Arg& a) {
-    std::string s = decl::sql_type(a.type, a.length, a.charset);
+    std::string s = std::string(a.name) + " " + decl::sql_type(a.type, a.length, a.charset);
     if (a.null && a.type != reg::Type::Blob) s += " NULL";
     return s;
 }

@@ -8,12 +8,17 @@
 // argument are checked against that function's C type at compile time:
 //
 //   UDF_REGISTER(
-//       UDF_FUNCTION(mid, ret_cstring(), {cstring(), integer(), integer()}),
-//       UDF_FUNCTION(character, ret_cstring(1), {integer()}).smoke({"65"}),
-//       UDF_FUNCTION(getrandom, ret(Type::Integer), {integer()}).not_deterministic(),
-//       UDF_FUNCTION(dnvl, ret(Type::Double), {dbl(), dbl()}).null_is_value()
-//           .doc("The first value, or the second when the first is NULL.")
+//       UDF_FUNCTION(mid, ret_cstring(), {cstring("text"), integer("start_pos"), integer("length")}),
+//       UDF_FUNCTION(character, ret_cstring(1), {integer("code")}).smoke({"65"}),
+//       UDF_FUNCTION(getrandom, ret(Type::Integer), {integer("upper")}).not_deterministic(),
+//       UDF_FUNCTION(dnvl, ret(Type::Double), {dbl("value1"), dbl("value2")}).null_is_value()
+//           .doc("value1, or value2 when value1 is NULL.")
 //           .example("dnvl(NULL, 2.5)", "2.5"))
+//
+// Every argument an SQL call passes has a name: the UDR declarations name
+// their parameters with it, and the manual shows it in the signature. A name
+// is a lower-case SQL identifier (letters, digits, underscore), no reserved
+// word of any supported Firebird version, and unique within its entry.
 //
 // The library an entry belongs to is the one its source file is compiled
 // into (UDF_MODULE, set by CMakeLists.txt per library).
@@ -22,10 +27,12 @@
 #include <ibase.h>
 
 #include "udf/frame.h"
+#include "udf/reserved_words.h"
 
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 #include <iterator>
 #include <type_traits>
 #include <utility>
@@ -58,6 +65,7 @@ struct Arg {
     int length = 0;  // CSTRING only
     Charset charset = Charset::None;
     bool null = true;  // declared with the NULL keyword: SQL NULL arrives as a null pointer
+    const char* name = nullptr;  // the parameter's SQL name; none for a RETURNS PARAMETER BLOB
 };
 
 struct Result {
@@ -138,14 +146,17 @@ struct Table {
 
 // ---- builders, so that entries read like declarations ----
 
-constexpr Arg integer() { return {Type::Integer}; }
-constexpr Arg smallint() { return {Type::SmallInt}; }
-constexpr Arg dbl() { return {Type::Double}; }
-constexpr Arg timestamp() { return {Type::Timestamp}; }
-constexpr Arg date() { return {Type::Date}; }
-constexpr Arg time() { return {Type::Time}; }
-constexpr Arg blob() { return {Type::Blob, 0, Charset::None, false}; }
-constexpr Arg cstring(int len = kText, Charset cs = Charset::Latin1) { return {Type::CString, len, cs}; }
+constexpr Arg integer(const char* name) { return {Type::Integer, 0, Charset::None, true, name}; }
+constexpr Arg smallint(const char* name) { return {Type::SmallInt, 0, Charset::None, true, name}; }
+constexpr Arg dbl(const char* name) { return {Type::Double, 0, Charset::None, true, name}; }
+constexpr Arg timestamp(const char* name) { return {Type::Timestamp, 0, Charset::None, true, name}; }
+constexpr Arg date(const char* name) { return {Type::Date, 0, Charset::None, true, name}; }
+constexpr Arg time(const char* name) { return {Type::Time, 0, Charset::None, true, name}; }
+// A BLOB argument; without a name only as the BLOB a RETURNS PARAMETER result fills.
+constexpr Arg blob(const char* name = nullptr) { return {Type::Blob, 0, Charset::None, false, name}; }
+constexpr Arg cstring(const char* name, int len = kText, Charset cs = Charset::Latin1) {
+    return {Type::CString, len, cs, true, name};
+}
 // An argument declared without NULL: the server passes 0 or '' for SQL NULL.
 constexpr Arg not_null(Arg a) {
     a.null = false;
@@ -156,7 +167,8 @@ constexpr Result ret(Type t) { return {t}; }
 constexpr Result ret_cstring(int len = kText, Charset cs = Charset::Latin1) { return {Type::CString, len, cs}; }
 constexpr Result by_value(Type t) { return {t, 0, Charset::None, Form::ByValue}; }
 constexpr Result ret_parameter(int n) { return {Type::Blob, 0, Charset::None, Form::Parameter, n}; }
-constexpr Result ret_argument(Arg a) { return {a.type, a.length, a.charset, Form::Argument}; }
+// The very argument handed back: declared as the given text type.
+constexpr Result ret_argument(int len, Charset cs) { return {Type::CString, len, cs, Form::Argument}; }
 
 constexpr std::size_t arg_count(const Function& f) {
     std::size_t n = 0;
@@ -182,6 +194,19 @@ void registry_result_differs_from_the_C_return_type();
 void registry_entry_has_too_many_arguments();
 void registry_smoke_values_differ_from_the_argument_count();
 void registry_entry_has_too_many_examples();
+void registry_argument_has_no_name();
+void registry_argument_name_is_not_a_lower_case_identifier();
+void registry_argument_name_is_a_reserved_word();
+void registry_argument_names_repeat();
+
+// A parameter name the engine accepts unquoted, in lower case: a letter, then
+// letters, digits and underscores, at most 31 (Firebird 3's limit).
+constexpr bool is_parameter_name(std::string_view n) {
+    if (n.empty() || n.size() > 31 || n[0] < 'a' || n[0] > 'z') return false;
+    for (char c : n)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
 
 namespace sig {
 
@@ -288,6 +313,18 @@ consteval Function entry(const char* name, Result result, std::initializer_list<
     if (args.size() != S::arity) registry_argument_count_differs_from_the_C_function();
     if (!S::args_match(f, std::make_index_sequence<S::arity>{})) registry_argument_type_differs_from_the_C_parameter();
     if (!S::result_matches(f)) registry_result_differs_from_the_C_return_type();
+    const std::size_t named = sql_arg_count(f);
+    for (std::size_t k = 0; k < named; ++k) {
+        if (!f.args[k].name) {
+            registry_argument_has_no_name();
+            continue;
+        }
+        const std::string_view n = f.args[k].name;
+        if (!is_parameter_name(n)) registry_argument_name_is_not_a_lower_case_identifier();
+        if (is_reserved_word(n)) registry_argument_name_is_a_reserved_word();
+        for (std::size_t j = 0; j < k; ++j)
+            if (f.args[j].name && n == f.args[j].name) registry_argument_names_repeat();
+    }
     return f;
 }
 

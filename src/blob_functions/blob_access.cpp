@@ -150,32 +150,32 @@ UDF_EXPORT BLOBCALLBACK blobcatstr(BLOBCALLBACK first, const char* text, BLOBCAL
 }
 
 UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_blobaspchar"),
-    UDF_FUNCTION(blobsegmentcount, ret(Type::Integer), {blob()})
+    UDF_FUNCTION(blobsegmentcount, ret(Type::Integer), {blob("blob_data")})
         .doc("The number of segments of the BLOB, from its record, without reading it.")
         .example("blobsegmentcount(CAST('abc' AS BLOB))", "1"),
-    UDF_FUNCTION(blobmaxsegmentlength, ret(Type::Integer), {blob()})
+    UDF_FUNCTION(blobmaxsegmentlength, ret(Type::Integer), {blob("blob_data")})
         .doc("The length in bytes of the BLOB's longest segment, from its record.")
         .example("blobmaxsegmentlength(CAST('abcd' AS BLOB))", "4"),
-    UDF_FUNCTION(blobsize, ret(Type::Integer), {blob()})
+    UDF_FUNCTION(blobsize, ret(Type::Integer), {blob("blob_data")})
         .doc("The total length of the BLOB in bytes, from its record.")
         .example("blobsize(CAST('abc  ' AS BLOB))", "5")
         .example("blobsize(CAST('' AS BLOB))", "0"),
-    UDF_FUNCTION(blobaspchar, ret_cstring(udf::kMaxCString, Charset::None), {blob()})
+    UDF_FUNCTION(blobaspchar, ret_cstring(udf::kMaxCString, Charset::None), {blob("blob_data")})
         .doc("The whole BLOB as text, its bytes unchanged, without trailing white space and ending at a NUL byte; "
              "longer than 32,765 bytes is the server's string truncation error.")
         .example("'[' || blobaspchar(CAST('  a b  ' AS BLOB)) || ']'", "[  a b]"),
-    UDF_FUNCTION(blobcat, ret_parameter(3), {blob(), blob(), blob()})
+    UDF_FUNCTION(blobcat, ret_parameter(3), {blob("blob1"), blob("blob2"), blob()})
         .null_is_value()
-        .doc("A new BLOB of the first BLOB's bytes, a carriage return and line feed, and the second BLOB's bytes; "
+        .doc("A new BLOB of blob1's bytes, a carriage return and line feed, and blob2's bytes; "
              "a NULL BLOB adds nothing, the separator is always written.")
         .example("blobcat(CAST('a' AS BLOB), CAST('b' AS BLOB))", "a\\x0D\\x0Ab")
         .example("blobcat(CAST('a' AS BLOB), NULL)", "a\\x0D\\x0A"),
-    UDF_FUNCTION(blobcatstr, ret_parameter(3), {blob(), cstring(kText, Charset::None), blob()})
+    UDF_FUNCTION(blobcatstr, ret_parameter(3), {blob("blob_data"), cstring("text", kText, Charset::None), blob()})
         .null_is_value()
         .doc("A new BLOB of the BLOB's bytes, a carriage return and line feed, and the text without its trailing "
              "white space; NULL arguments add nothing.")
         .example("blobcatstr(CAST('x' AS BLOB), 'y  ')", "x\\x0D\\x0Ay"),
-    UDF_FUNCTION(strblob, ret_parameter(2), {cstring(kText, Charset::None), blob()})
+    UDF_FUNCTION(strblob, ret_parameter(2), {cstring("text", kText, Charset::None), blob()})
         .null_is_value()
         .doc("A BLOB of the text without its trailing white space, in one segment; NULL gives an empty BLOB, not "
              "NULL.")

@@ -291,58 +291,62 @@ UDF_EXPORT char* blobright(BLOBCALLBACK b, const ISC_LONG* n) {
 }
 
 UDF_REGISTER(
-    UDF_FUNCTION(b_strpos, ret(Type::Integer), {cstring(kText, Charset::None), blob()})
+    UDF_FUNCTION(b_strpos, ret(Type::Integer), {cstring("pattern", kText, Charset::None), blob("blob_data")})
         .doc("The 1-based byte position of the first occurrence of the pattern in the BLOB's text, 0 when it does not occur.")
         .example("b_strpos('World', CAST('Hello World' AS BLOB))", "7")
         .example("b_strpos('WORLD', CAST('Hello World' AS BLOB))", "0"),
-    UDF_FUNCTION(b_textpos, ret(Type::Integer), {cstring(kText, Charset::None), blob()})
+    UDF_FUNCTION(b_textpos, ret(Type::Integer), {cstring("pattern", kText, Charset::None), blob("blob_data")})
         .doc("As b_strpos, with pattern and text compared in Latin-1 upper case.")
         .example("b_textpos('WORLD', CAST('Hello World' AS BLOB))", "7"),
-    UDF_FUNCTION(blobsubstr, ret(Type::Integer), {blob(), cstring(kText, Charset::None)})
+    UDF_FUNCTION(blobsubstr, ret(Type::Integer), {blob("blob_data"), cstring("pattern", kText, Charset::None)})
         .doc("The 0-based byte position of the first occurrence of the pattern in the BLOB's text, -1 when it does not occur.")
         .example("blobsubstr(CAST('Hello World' AS BLOB), 'World')", "6")
         .example("blobsubstr(CAST('Hello World' AS BLOB), 'x')", "-1"),
-    UDF_FUNCTION(blobwordcount, ret(Type::Integer), {blob()})
+    UDF_FUNCTION(blobwordcount, ret(Type::Integer), {blob("blob_data")})
         .doc("The number of words of the BLOB's text, words being separated by blanks, tabs and line feeds.")
         .example("blobwordcount(CAST(' one two  three ' AS BLOB))", "3"),
-    UDF_FUNCTION(bloblinecount, ret(Type::Integer), {blob()})
+    UDF_FUNCTION(bloblinecount, ret(Type::Integer), {blob("blob_data")})
         .doc("The number of lines of the BLOB's text (line feeds, and the last line without one); 0 for an empty text.")
         .example("bloblinecount(CAST('first' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'second' AS BLOB))", "2")
         .example("bloblinecount(CAST('' AS BLOB))", "0"),
-    UDF_FUNCTION(b_strcmp, ret(Type::Integer), {blob(), blob()})
-        .doc("Compares the second BLOB's text with the first's byte by byte: -1 when it sorts before, 0 when equal, 1 when after.")
+    UDF_FUNCTION(b_strcmp, ret(Type::Integer), {blob("blob1"), blob("blob2")})
+        .doc("Compares blob2's text with blob1's byte by byte: -1 when it sorts before, 0 when equal, 1 when after.")
         .example("b_strcmp(CAST('a' AS BLOB), CAST('b' AS BLOB))", "1"),
-    UDF_FUNCTION(blobcompare, ret(Type::Integer), {blob(), blob()})
-        .doc("1 when the texts of the two BLOBs are equal byte for byte (trailing white space aside), else 0.")
+    UDF_FUNCTION(blobcompare, ret(Type::Integer), {blob("blob1"), blob("blob2")})
+        .doc("1 when the texts of blob1 and blob2 are equal byte for byte (trailing white space aside), else 0.")
         .example("blobcompare(CAST('abc' AS BLOB), CAST('abc  ' AS BLOB))", "1"),
-    UDF_FUNCTION(blobline, ret_cstring(udf::kMaxCString, Charset::None), {blob(), integer()})
-        .doc("Line n (from 1) of the BLOB's text without its line end; empty beyond the last line.")
+    UDF_FUNCTION(blobline, ret_cstring(udf::kMaxCString, Charset::None), {blob("blob_data"), integer("line_no")})
+        .doc("Line line_no (from 1) of the BLOB's text without its line end; empty beyond the last line.")
         .example("blobline(CAST('first' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'second' AS BLOB), 2)", "second")
         .example("blobline(CAST('first' AS BLOB), 2)", "(empty)"),
     UDF_FUNCTION(blobreplacestring, ret_parameter(6),
-                 {blob(), cstring(kText, Charset::None), cstring(kText, Charset::None), integer(), integer(), blob()})
+                 {blob("blob_data"), cstring("find", kText, Charset::None), cstring("replacement", kText, Charset::None),
+                  integer("every_match"), integer("ignore_case"), blob()})
         .null_is_value()
         .smoke({"CAST('Hello hello' AS BLOB)", "'HELLO'", "'bye'", "1", "1"})
-        .doc("The BLOB's text with the first (all = 0) or every occurrence of the search text replaced, case-blind when "
-             "the last flag is set, as a new BLOB. A NULL BLOB gives an empty one; a NULL search text, replacement or "
-             "flag gives the text unchanged.")
+        .doc("The BLOB's text with the first (every_match = 0) or every occurrence of find replaced by replacement, "
+             "case-blind when ignore_case is set, as a new BLOB. A NULL BLOB gives an empty one; a NULL find, "
+             "replacement, every_match or ignore_case gives the text unchanged.")
         .example("blobreplacestring(CAST('Hello hello' AS BLOB), 'HELLO', 'bye', 1, 1)", "bye bye")
         .example("blobreplacestring(CAST('Hello hello' AS BLOB), 'hello', 'bye', 0, 0)", "Hello bye"),
-    UDF_FUNCTION(excelblob, ret_cstring(static_cast<int>(udf::str::kExcelMaxContent) + 2, Charset::None), {blob()})
+    UDF_FUNCTION(excelblob, ret_cstring(static_cast<int>(udf::str::kExcelMaxContent) + 2, Charset::None),
+                 {blob("blob_data")})
         .doc("The BLOB's text as a quoted spreadsheet field: quotation marks doubled, carriage returns dropped; the "
              "content is cut at 31,997 bytes without an error, never inside a doubled mark (as excelstring).")
         .example("excelblob(CAST('say \"hi\"' AS BLOB))", "\"say \"\"hi\"\"\""),
-    UDF_FUNCTION(blobmid, ret_cstring(udf::kMaxCString, Charset::None), {blob(), integer(), integer()})
-        .doc("The length bytes from the 0-based position; position and length are clamped to the BLOB's length.")
+    UDF_FUNCTION(blobmid, ret_cstring(udf::kMaxCString, Charset::None),
+                 {blob("blob_data"), integer("pos"), integer("length")})
+        .doc("The length bytes of the BLOB from the 0-based pos; pos and length are clamped to the BLOB's length.")
         .example("blobmid(CAST('Hello World' AS BLOB), 6, 100)", "World"),
-    UDF_FUNCTION(r_blobmid, ret_cstring(udf::kMaxCString, Charset::None), {blob(), integer(), integer()})
-        .doc("As blobmid with the position counted from 1 (0 or less counts as 1).")
+    UDF_FUNCTION(r_blobmid, ret_cstring(udf::kMaxCString, Charset::None),
+                 {blob("blob_data"), integer("pos"), integer("length")})
+        .doc("As blobmid with pos counted from 1 (0 or less counts as 1).")
         .example("r_blobmid(CAST('Hello World' AS BLOB), 7, 5)", "World"),
-    UDF_FUNCTION(blobleft, ret_cstring(udf::kMaxCString, Charset::None), {blob(), integer()})
-        .doc("The first n bytes of the BLOB's text.")
+    UDF_FUNCTION(blobleft, ret_cstring(udf::kMaxCString, Charset::None), {blob("blob_data"), integer("length")})
+        .doc("The first length bytes of the BLOB's text.")
         .example("blobleft(CAST('Hello World' AS BLOB), 5)", "Hello"),
-    UDF_FUNCTION(blobright, ret_cstring(udf::kMaxCString, Charset::None), {blob(), integer()})
-        .doc("The last n bytes of the BLOB, counted over its whole length: trailing white space counts, and is "
+    UDF_FUNCTION(blobright, ret_cstring(udf::kMaxCString, Charset::None), {blob("blob_data"), integer("length")})
+        .doc("The last length bytes of the BLOB, counted over its whole length: trailing white space counts, and is "
              "returned where the cut lies behind the text.")
         .example("blobright(CAST('Hello World' AS BLOB), 5)", "World")
         .example("'[' || blobright(CAST('abc   ' AS BLOB), 2) || ']'", "[  ]"))

@@ -231,83 +231,83 @@ UDF_EXPORT char* code39(const char* s) {
 // Codes are read as bytes (CHARACTER SET NONE): only ASCII digits and letters
 // count, so any client text is accepted without transliteration.
 UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_gtincheck", "intern_isbn10", "intern_code39", "intern_upstn"),
-    UDF_FUNCTION(gtin8check, ret(Type::Integer), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(gtin8check, ret(Type::Integer), {cstring("number", kShort, Charset::None)})
         .doc("The GS1 modulo-10 check digit of the first 7 digits of the text (other characters are skipped).")
         .example("gtin8check('9638507')", "4"),
-    UDF_FUNCTION(upc12check, ret(Type::Integer), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(upc12check, ret(Type::Integer), {cstring("number", kShort, Charset::None)})
         .doc("The GS1 modulo-10 check digit of the first 11 digits of the text, as in a UPC-A code.")
         .example("upc12check('036000-29145')", "2"),
-    UDF_FUNCTION(gtin13check, ret(Type::Integer), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(gtin13check, ret(Type::Integer), {cstring("number", kShort, Charset::None)})
         .doc("The GS1 modulo-10 check digit of the first 12 digits of the text, as in an EAN/GTIN-13 code; a "
              "shorter number gets the check digit of the digits it has.")
         .example("gtin13check('400638133393')", "1"),
-    UDF_FUNCTION(isbn13check, ret(Type::Integer), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(isbn13check, ret(Type::Integer), {cstring("number", kShort, Charset::None)})
         .doc("The check digit of an ISBN-13 from its first 12 digits (GS1 modulo 10; hyphens are skipped).")
         .example("isbn13check('978-0-306-40615')", "7"),
-    UDF_FUNCTION(gtin14check, ret(Type::Integer), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(gtin14check, ret(Type::Integer), {cstring("number", kShort, Charset::None)})
         .doc("The GS1 modulo-10 check digit of the first 13 digits of the text, as in a GTIN-14 code.")
         .example("gtin14check('0 0012345 60001')", "2"),
-    UDF_FUNCTION(nve18check, ret(Type::Integer), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(nve18check, ret(Type::Integer), {cstring("number", kShort, Charset::None)})
         .doc("The GS1 modulo-10 check digit of the first 17 digits of the text, as in an NVE/SSCC shipping unit "
              "number.")
         .example("nve18check('10614141123456789')", "7"),
-    UDF_FUNCTION(twooffivecheck, ret(Type::Integer), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(twooffivecheck, ret(Type::Integer), {cstring("number", kShort, Charset::None)})
         .doc("The GS1 modulo-10 check digit of the digits of the text (up to 255), as in an Interleaved 2 of 5 "
              "code.")
         .example("twooffivecheck('1234567')", "0"),
-    UDF_FUNCTION(isbn10check, ret(Type::Integer), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(isbn10check, ret(Type::Integer), {cstring("number", kShort, Charset::None)})
         .doc("The modulo-11 check value of an ISBN-10 from its first 9 digits, 0 to 10 (10 is the value written as "
              "X on books).")
         .example("isbn10check('0-8044-2957')", "10")
         .example("isbn10check('123456007')", "0"),
-    UDF_FUNCTION(issn8check, ret(Type::Integer), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(issn8check, ret(Type::Integer), {cstring("number", kShort, Charset::None)})
         .doc("The modulo-11 check value of an ISSN from its first 7 digits, 0 to 10.")
         .example("issn8check('2049-363')", "0"),
-    UDF_FUNCTION(upstncheck, ret(Type::Integer), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(upstncheck, ret(Type::Integer), {cstring("number", kShort, Charset::None)})
         .doc("The check digit of a UPS tracking number: a leading 1Z is skipped, then up to 15 digits and capital "
              "letters count (letters by the UPS table).")
         .example("upstncheck('1Z12345E020527168')", "6"),
-    UDF_FUNCTION(code39check, ret_cstring(1, Charset::None), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(code39check, ret_cstring(1, Charset::None), {cstring("text", kShort, Charset::None)})
         .doc("The modulo-43 check character of a Code 39 text; only digits, capital letters and - . space $ / + % "
              "count.")
         .example("code39check('WIKIPEDIA')", "$"),
-    UDF_FUNCTION(gtin8, ret_cstring(8, Charset::None), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(gtin8, ret_cstring(8, Charset::None), {cstring("number", kShort, Charset::None)})
         .doc("The first 7 digits of the text followed by their GS1 check digit.")
         .example("gtin8('9638507')", "96385074"),
-    UDF_FUNCTION(upc12, ret_cstring(12, Charset::None), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(upc12, ret_cstring(12, Charset::None), {cstring("number", kShort, Charset::None)})
         .doc("The first 11 digits of the text followed by their GS1 check digit (UPC-A).")
         .example("upc12('03600029145')", "036000291452"),
-    UDF_FUNCTION(gtin13, ret_cstring(13, Charset::None), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(gtin13, ret_cstring(13, Charset::None), {cstring("number", kShort, Charset::None)})
         .doc("The first 12 digits of the text followed by their GS1 check digit (EAN/GTIN-13); surplus digits are "
              "dropped.")
         .example("gtin13('4006381333931234')", "4006381333931")
         .example("gtin13('123')", "1236"),
-    UDF_FUNCTION(gtin14, ret_cstring(14, Charset::None), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(gtin14, ret_cstring(14, Charset::None), {cstring("number", kShort, Charset::None)})
         .doc("The first 13 digits of the text followed by their GS1 check digit (GTIN-14).")
         .example("gtin14('1001234567890')", "10012345678902"),
-    UDF_FUNCTION(nve18, ret_cstring(18, Charset::None), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(nve18, ret_cstring(18, Charset::None), {cstring("number", kShort, Charset::None)})
         .doc("The first 17 digits of the text followed by their GS1 check digit (NVE/SSCC).")
         .example("nve18('1 0614141 123456789')", "106141411234567897"),
-    UDF_FUNCTION(twooffive, ret_cstring(255, Charset::None), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(twooffive, ret_cstring(255, Charset::None), {cstring("number", kShort, Charset::None)})
         .doc("The digits of the text (up to 254) followed by their GS1 check digit, for an Interleaved 2 of 5 code.")
         .example("twooffive('12-34')", "12348"),
-    UDF_FUNCTION(isbn13, ret_cstring(17, Charset::None), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(isbn13, ret_cstring(17, Charset::None), {cstring("number", kShort, Charset::None)})
         .doc("The first 12 digits of the text as an ISBN-13 grouped 3-1-5-3 with hyphens, followed by a hyphen and "
              "the check digit.")
         .example("isbn13('978-3-16-148410')", "978-3-16148-410-0"),
-    UDF_FUNCTION(isbn10, ret_cstring(14, Charset::None), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(isbn10, ret_cstring(14, Charset::None), {cstring("number", kShort, Charset::None)})
         .doc("The first 9 digits of the text as an ISBN-10 grouped 1-5-3 with hyphens, followed by a hyphen and the "
              "check value (a value of ten is written 10, not X).")
         .example("isbn10('0-306-40615')", "0-30640-615-2")
         .example("isbn10('316148410')", "3-16148-410-10"),
-    UDF_FUNCTION(issn8, ret_cstring(10, Charset::None), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(issn8, ret_cstring(10, Charset::None), {cstring("number", kShort, Charset::None)})
         .doc("The first 7 digits of the text as an ISSN: four digits, a hyphen, three digits and the check value "
              "(ten is written 10).")
         .example("issn8('0317847')", "0317-8471"),
-    UDF_FUNCTION(upstn, ret_cstring(21, Charset::None), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(upstn, ret_cstring(21, Charset::None), {cstring("number", kShort, Charset::None)})
         .doc("A UPS tracking number laid out as 1Z, then groups of 6, 2 and 7 characters and the check digit.")
         .example("upstn('1Z12345E020527168')", "1Z 12345E 02 05271686"),
-    UDF_FUNCTION(code39, ret_cstring(kShort + 1, Charset::None), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(code39, ret_cstring(kShort + 1, Charset::None), {cstring("text", kShort, Charset::None)})
         .doc("The Code 39 characters of the text (digits, capital letters, - . space $ / + %; others dropped) "
              "followed by their modulo-43 check character.")
         .example("code39('CODE39')", "CODE39W")

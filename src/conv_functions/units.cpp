@@ -30,6 +30,6 @@ UDF_UNIT_CONVERSIONS(UDF_UNIT_DEFINE)
 #undef UDF_UNIT_DEFINE
 
 #define UDF_UNIT_ENTRY(name, formula, a, b, text, arg, result) \
-    UDF_FUNCTION(name, ret(Type::Double), {dbl()}).doc(text).example(#name "(" arg ")", result),
+    UDF_FUNCTION(name, ret(Type::Double), {dbl("x")}).doc(text).example(#name "(" arg ")", result),
 UDF_REGISTER(UDF_UNIT_CONVERSIONS(UDF_UNIT_ENTRY))
 #undef UDF_UNIT_ENTRY

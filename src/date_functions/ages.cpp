@@ -220,31 +220,32 @@ UDF_EXPORT int intern_countweekdays(ISC_QUAD* a, ISC_QUAD* b, int g) {
 // The registry entries of one unit. S and E are timestamp literals whose age
 // in the unit is AGE (above 2, the same in both orders); UNIT describes the
 // unit for the manual.
-#define UDF_TS2 {timestamp(), timestamp()}
-#define UDF_TS2_BOUNDS {timestamp(), timestamp(), integer(), integer(), integer(), integer()}
+#define UDF_TS2 {timestamp("from_date"), timestamp("to_date")}
+#define UDF_TS2_BOUNDS                                                                                      \
+    {timestamp("from_date"), timestamp("to_date"), integer("minimum"), integer("use_minimum"), integer("maximum"), \
+     integer("use_maximum")}
 #define UDF_AGE_CALL(NAME, A, B) #NAME "(TIMESTAMP '" A "', TIMESTAMP '" B "')"
 #define UDF_AGE_CALL_BOUNDS(NAME, A, B, BOUNDS) #NAME "(TIMESTAMP '" A "', TIMESTAMP '" B "', " BOUNDS ")"
 #define UDF_AGE_ENTRIES(UNIT, S, E, AGE, PLAIN, NULLV, THRESHOLD, THRESHOLDNULL, BETWEEN)                         \
     UDF_FUNCTION(PLAIN, ret(Type::Integer), UDF_TS2)                                                              \
-        .doc("The age in " UNIT " from the first timestamp to the second; negative when the second lies before "  \
-             "the first.")                                                                                        \
+        .doc("The age in " UNIT " from from_date to to_date; negative when to_date lies before from_date.")       \
         .example(UDF_AGE_CALL(PLAIN, S, E), AGE),                                                                 \
     UDF_FUNCTION(NULLV, ret(Type::Integer), UDF_TS2)                                                              \
-        .doc("The age in " UNIT " from the first timestamp to the second, or NULL when it is negative.")          \
+        .doc("The age in " UNIT " from from_date to to_date, or NULL when it is negative.")                       \
         .example(UDF_AGE_CALL(NULLV, S, E), AGE)                                                                  \
         .example(UDF_AGE_CALL(NULLV, E, S), "NULL"),                                                              \
     UDF_FUNCTION(THRESHOLD, ret(Type::Integer), UDF_TS2_BOUNDS)                                                   \
-        .doc("The age in " UNIT " bounded: the minimum when its switch is 1 and the age is below it, otherwise "  \
-             "the maximum when its switch is 1 and the age is above it (arguments: minimum, switch, maximum, "     \
-             "switch).")                                                                                          \
+        .doc("The age in " UNIT " bounded: minimum when use_minimum is 1 and the age is below it, otherwise "     \
+             "maximum when use_maximum is 1 and the age is above it.")                                            \
         .example(UDF_AGE_CALL_BOUNDS(THRESHOLD, S, E, "0, 1, 2, 1"), "2")                                         \
         .example(UDF_AGE_CALL_BOUNDS(THRESHOLD, S, E, "0, 1, 2, 0"), AGE),                                        \
     UDF_FUNCTION(THRESHOLDNULL, ret(Type::Integer), UDF_TS2_BOUNDS)                                               \
-        .doc("The age in " UNIT " bounded as by the threshold form, then NULL when negative.")                    \
+        .doc("The age in " UNIT " bounded by minimum and maximum as by the threshold form, then NULL when "       \
+             "negative.")                                                                                         \
         .example(UDF_AGE_CALL_BOUNDS(THRESHOLDNULL, E, S, "0, 1, 2, 1"), "0")                                     \
         .example(UDF_AGE_CALL_BOUNDS(THRESHOLDNULL, E, S, "0, 0, 2, 1"), "NULL"),                                 \
     UDF_FUNCTION(BETWEEN, ret(Type::Integer), UDF_TS2)                                                            \
-        .doc("The distance in " UNIT " between two timestamps in either order (the absolute age).")               \
+        .doc("The distance in " UNIT " between from_date and to_date in either order (the absolute age).")        \
         .example(UDF_AGE_CALL(BETWEEN, E, S), AGE)
 
 UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_ageinweeks", "intern_ageinweeksiso", "intern_ageinmonths",
@@ -252,7 +253,7 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_ageinweeks", "intern_ageinweek
     UDF_AGE_ENTRIES("days (calendar dates; the times of day do not count)", "2009-09-21 10:00:00",
                     "2009-09-28 09:00:00", "7", ageindays, ageindaysnull, ageindaysthreshold, ageindaysthresholdnull,
                     daysbetween),
-    UDF_AGE_ENTRIES("calendar weeks (Sunday to Saturday; from the week of the first to the week of the second)",
+    UDF_AGE_ENTRIES("calendar weeks (Sunday to Saturday; from the week of from_date to the week of to_date)",
                     "2009-09-26 23:00:00", "2009-10-11 00:00:00", "3", ageinweeks, ageinweeksnull,
                     ageinweeksthreshold, ageinweeksthresholdnull, weeksbetween),
     UDF_AGE_ENTRIES("whole spans of seven days between the dates", "2009-09-01 00:00:00", "2009-09-30 00:00:00", "4",
@@ -272,28 +273,31 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_ageinweeks", "intern_ageinweek
     UDF_AGE_ENTRIES("whole seconds (NULL beyond about 68 years)", "2008-12-31 23:59:59", "2009-01-01 00:00:03", "4",
                     ageinseconds, ageinsecondsnull, ageinsecondsthreshold, ageinsecondsthresholdnull,
                     secondsbetween),
-    UDF_FUNCTION(ageinworkingdays, ret(Type::Integer), {timestamp(), timestamp(), integer()})
+    UDF_FUNCTION(ageinworkingdays, ret(Type::Integer),
+                 {timestamp("from_date"), timestamp("to_date"), integer("free_days")})
         .smoke({"TIMESTAMP '2009-09-21 00:00:00'", "TIMESTAMP '2009-09-28 00:00:00'", "67"})
-        .doc("The age in days with the weekdays named by the digits of the code taken out (ISO numbers, 1 = Monday "
-             "to 7 = Sunday: 67 leaves out weekends); a code of 0 or less leaves the plain day difference.")
+        .doc("The age in days with the weekdays named by the digits of free_days taken out (ISO numbers, 1 = "
+             "Monday to 7 = Sunday: 67 leaves out weekends); free_days of 0 or less leaves the plain day difference.")
         .example("ageinworkingdays(TIMESTAMP '2009-09-21 00:00:00', TIMESTAMP '2009-09-28 00:00:00', 67)", "5")
         .example("ageinworkingdays(TIMESTAMP '2009-09-28 00:00:00', TIMESTAMP '2009-09-21 00:00:00', 67)", "-5")
         .example("ageinworkingdays(TIMESTAMP '2009-09-01 00:00:00', TIMESTAMP '2009-09-30 00:00:00', 67)", "21"),
     UDF_FUNCTION(ageinworkingdaysthreshold, ret(Type::Integer),
-                 {timestamp(), timestamp(), integer(), integer(), integer(), integer(), integer()})
+                 {timestamp("from_date"), timestamp("to_date"), integer("minimum"), integer("use_minimum"),
+                  integer("maximum"), integer("use_maximum"), integer("free_days")})
         .smoke({"TIMESTAMP '2009-09-21 00:00:00'", "TIMESTAMP '2009-09-28 00:00:00'", "0", "1", "3", "1", "67"})
-        .doc("The working-day age bounded as by the threshold forms (minimum, switch, maximum, switch), the code "
-             "last.")
+        .doc("The working-day age bounded by minimum and maximum as by the threshold forms, free_days last.")
         .example("ageinworkingdaysthreshold(TIMESTAMP '2009-09-21 00:00:00', TIMESTAMP '2009-09-28 00:00:00', 0, 1, 3, 1, 67)", "3"),
-    UDF_FUNCTION(workingdaysbetween, ret(Type::Integer), {timestamp(), timestamp(), integer()})
+    UDF_FUNCTION(workingdaysbetween, ret(Type::Integer),
+                 {timestamp("from_date"), timestamp("to_date"), integer("free_days")})
         .smoke({"TIMESTAMP '2009-09-21 00:00:00'", "TIMESTAMP '2009-09-28 00:00:00'", "67"})
-        .doc("The working days between two timestamps in either order (the absolute working-day age).")
+        .doc("The working days between from_date and to_date in either order (the absolute working-day age).")
         .example("workingdaysbetween(TIMESTAMP '2009-09-28 00:00:00', TIMESTAMP '2009-09-21 00:00:00', 67)", "5"),
-    UDF_FUNCTION(countweekdays, ret(Type::Integer), {timestamp(), timestamp(), integer()})
-        .doc("The number of days with the ISO weekday (1 = Monday to 7 = Sunday) from the earlier to the later date, "
-             "both included; 0 for any other weekday number.")
+    UDF_FUNCTION(countweekdays, ret(Type::Integer),
+                 {timestamp("from_date"), timestamp("to_date"), integer("weekday_no")})
+        .doc("The number of days with the ISO weekday weekday_no (1 = Monday to 7 = Sunday) from the earlier to the "
+             "later of from_date and to_date, both included; 0 for any other weekday_no.")
         .example("countweekdays(TIMESTAMP '2009-09-30 00:00:00', TIMESTAMP '2009-09-01 00:00:00', 1)", "4")
         .example("countweekdays(TIMESTAMP '2009-09-01 00:00:00', TIMESTAMP '2009-09-30 00:00:00', 8)", "0"),
-    UDF_FUNCTION(dtime, ret(Type::Integer), {timestamp()})
+    UDF_FUNCTION(dtime, ret(Type::Integer), {timestamp("ts")})
         .doc("The day count of the timestamp: days since 1 January 1900 (before 1900, the day of the year minus one).")
         .example("dtime(TIMESTAMP '2000-01-01 12:00:00')", "36524"))

@@ -197,62 +197,66 @@ UDF_EXPORT char* addperiod(const char* a, const char* b) { return combine(a, b, 
 UDF_EXPORT char* subperiod(const char* a, const char* b) { return combine(a, b, -1); }
 
 UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("period_to_time", "time_to_period"),
-    UDF_FUNCTION(addsecond, ret(Type::Timestamp), {timestamp(), integer()})
-        .doc("The timestamp moved by n seconds, in whole seconds (the fraction is dropped); NULL outside "
+    UDF_FUNCTION(addsecond, ret(Type::Timestamp), {timestamp("ts"), integer("seconds")})
+        .doc("ts moved by seconds, in whole seconds (the fraction is dropped); NULL outside "
              "0001-01-01 to 9999-12-31.")
         .example("addsecond(TIMESTAMP '9999-12-31 23:59:58', 1)", "9999-12-31 23:59:59.0000")
         .example("addsecond(TIMESTAMP '9999-12-31 23:59:59', 1)", "NULL"),
-    UDF_FUNCTION(addminute, ret(Type::Timestamp), {timestamp(), integer()})
-        .doc("The timestamp moved by n minutes, in whole seconds; NULL outside the server's dates or when the move "
+    UDF_FUNCTION(addminute, ret(Type::Timestamp), {timestamp("ts"), integer("minutes")})
+        .doc("ts moved by minutes, in whole seconds; NULL outside the server's dates or when the move "
              "exceeds a 32-bit number of seconds.")
         .example("addminute(TIMESTAMP '2009-09-25 14:05:09', -10)", "2009-09-25 13:55:09.0000"),
-    UDF_FUNCTION(addhour, ret(Type::Timestamp), {timestamp(), integer()})
-        .doc("The timestamp moved by n hours, in whole seconds; NULL outside the server's dates or when the move "
+    UDF_FUNCTION(addhour, ret(Type::Timestamp), {timestamp("ts"), integer("hours")})
+        .doc("ts moved by hours, in whole seconds; NULL outside the server's dates or when the move "
              "exceeds a 32-bit number of seconds.")
         .example("addhour(TIMESTAMP '2008-03-01 00:30:00', -1)", "2008-02-29 23:30:00.0000"),
-    UDF_FUNCTION(addday, ret(Type::Timestamp), {timestamp(), integer()})
-        .doc("The timestamp moved by n days, in whole seconds; NULL outside the server's dates or when the move "
+    UDF_FUNCTION(addday, ret(Type::Timestamp), {timestamp("ts"), integer("days")})
+        .doc("ts moved by days, in whole seconds; NULL outside the server's dates or when the move "
              "exceeds a 32-bit number of seconds (24,855 days).")
         .example("addday(TIMESTAMP '2009-12-31 10:00:00.5', 1)", "2010-01-01 10:00:00.0000")
         .example("addday(TIMESTAMP '2000-01-01 00:00:00', 30000)", "NULL"),
-    UDF_FUNCTION(addweek, ret(Type::Timestamp), {timestamp(), integer()})
-        .doc("The timestamp moved by n weeks, in whole seconds; NULL outside the server's dates or when the move "
+    UDF_FUNCTION(addweek, ret(Type::Timestamp), {timestamp("ts"), integer("weeks")})
+        .doc("ts moved by weeks, in whole seconds; NULL outside the server's dates or when the move "
              "exceeds a 32-bit number of seconds (3,550 weeks).")
         .example("addweek(DATE '2008-02-29', -1)", "2008-02-22 00:00:00.0000"),
-    UDF_FUNCTION(addmonth, ret(Type::Timestamp), {timestamp(), integer()})
-        .doc("The timestamp moved by n months, the day kept inside the target month (31 January + 1 month is 28 or "
+    UDF_FUNCTION(addmonth, ret(Type::Timestamp), {timestamp("ts"), integer("months")})
+        .doc("ts moved by months, the day kept inside the target month (31 January + 1 month is 28 or "
              "29 February), in whole seconds; NULL outside the server's dates.")
         .example("addmonth(TIMESTAMP '2009-01-31 08:15:30', 1)", "2009-02-28 08:15:30.0000")
         .example("addmonth(TIMESTAMP '2009-10-31 00:00:00', -13)", "2008-09-30 00:00:00.0000"),
-    UDF_FUNCTION(addyear, ret(Type::Timestamp), {timestamp(), integer()})
-        .doc("The timestamp moved by n years, in whole seconds; 29 February in a common year becomes 1 March, NULL "
+    UDF_FUNCTION(addyear, ret(Type::Timestamp), {timestamp("ts"), integer("years")})
+        .doc("ts moved by years, in whole seconds; 29 February in a common year becomes 1 March, NULL "
              "outside the server's dates.")
         .example("addyear(DATE '2008-02-29', 1)", "2009-03-01 00:00:00.0000")
         .example("addyear(TIMESTAMP '2008-02-29 00:00:00', 4)", "2012-02-29 00:00:00.0000"),
-    UDF_FUNCTION(incdate, ret(Type::Timestamp), {timestamp(), integer(), integer(), integer()})
-        .doc("The timestamp moved by months (third argument), then years (fourth), the day kept inside the target "
-             "month, then days (second), in whole seconds; NULL outside the server's dates.")
+    UDF_FUNCTION(incdate, ret(Type::Timestamp), {timestamp("ts"), integer("days"), integer("months"), integer("years")})
+        .doc("ts moved by months, then years, the day kept inside the target month, then days, in whole seconds; "
+             "NULL outside the server's dates.")
         .example("incdate(TIMESTAMP '2009-01-31 00:00:00', 1, 1, 0)", "2009-03-01 00:00:00.0000")
         .example("incdate(TIMESTAMP '2008-02-29 00:00:00', 0, 0, 1)", "2009-02-28 00:00:00.0000"),
-    UDF_FUNCTION(incdatetime, ret(Type::Timestamp), {timestamp(), integer(), integer(), integer(), integer(), integer(), integer()})
-        .doc("incdate followed by a move of hours, minutes and seconds (the last three arguments), in whole "
-             "seconds; NULL outside the server's dates.")
+    UDF_FUNCTION(incdatetime, ret(Type::Timestamp),
+                 {timestamp("ts"), integer("days"), integer("months"), integer("years"), integer("hours"),
+                  integer("minutes"), integer("seconds")})
+        .doc("incdate followed by a move of hours, minutes and seconds, in whole seconds; NULL outside the "
+             "server's dates.")
         .example("incdatetime(TIMESTAMP '2009-12-31 23:00:00.5', 0, 0, 0, 0, 59, 60)", "2010-01-01 00:00:00.0000"),
-    UDF_FUNCTION(seconds2period, ret_cstring(kShort, Charset::None), {integer()})
-        .doc("A number of seconds as a period text [-]hh:mm:ss, with the days in front ([-]dd:hh:mm:ss) from one "
+    UDF_FUNCTION(seconds2period, ret_cstring(kShort, Charset::None), {integer("seconds")})
+        .doc("seconds as a period text [-]hh:mm:ss, with the days in front ([-]dd:hh:mm:ss) from one "
              "day on.")
         .example("seconds2period(3723)", "01:02:03")
         .example("seconds2period(-90061)", "-01:01:01:01"),
-    UDF_FUNCTION(period2seconds, ret(Type::Integer), {cstring(kShort, Charset::None)})
-        .doc("The signed number of seconds of a period text [-][days:]hours:minutes:seconds (fields may exceed "
+    UDF_FUNCTION(period2seconds, ret(Type::Integer), {cstring("period", kShort, Charset::None)})
+        .doc("The signed number of seconds of the period text [-][days:]hours:minutes:seconds (fields may exceed "
              "their usual range); NULL for a text that is not a period or beyond 32 bits.")
         .example("period2seconds('1:02:03')", "3723")
         .example("period2seconds('0:90:00')", "5400")
         .example("period2seconds('1:2')", "NULL"),
-    UDF_FUNCTION(addperiod, ret_cstring(kShort, Charset::None), {cstring(kShort, Charset::None), cstring(kShort, Charset::None)})
-        .doc("The sum of two period texts as a period text; NULL when either is not a period or the sum exceeds "
-             "32 bits of seconds.")
+    UDF_FUNCTION(addperiod, ret_cstring(kShort, Charset::None),
+                 {cstring("period1", kShort, Charset::None), cstring("period2", kShort, Charset::None)})
+        .doc("The sum of the period texts period1 and period2 as a period text; NULL when either is not a period or "
+             "the sum exceeds 32 bits of seconds.")
         .example("addperiod('23:00:00', '02:00:00')", "01:01:00:00"),
-    UDF_FUNCTION(subperiod, ret_cstring(kShort, Charset::None), {cstring(kShort, Charset::None), cstring(kShort, Charset::None)})
-        .doc("The first period text minus the second, as a period text; NULL when either is not a period.")
+    UDF_FUNCTION(subperiod, ret_cstring(kShort, Charset::None),
+                 {cstring("period1", kShort, Charset::None), cstring("period2", kShort, Charset::None)})
+        .doc("The period text period1 minus period2, as a period text; NULL when either is not a period.")
         .example("subperiod('01:00:00', '02:00:00')", "-01:00:00"))

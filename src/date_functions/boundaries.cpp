@@ -151,97 +151,97 @@ UDF_EXPORT ISC_QUAD* lastdaywoy(ISC_LONG* n, ISC_LONG* y) {
 }
 
 UDF_REGISTER(
-    UDF_FUNCTION(firstdaymonth, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(firstdaymonth, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The first day of the timestamp's month, at midnight.")
         .example("firstdaymonth(TIMESTAMP '2009-09-25 14:05:09')", "2009-09-01 00:00:00.0000"),
-    UDF_FUNCTION(lastdaymonth, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(lastdaymonth, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The last day of the timestamp's month, at midnight.")
         .example("lastdaymonth(TIMESTAMP '2009-09-25 14:05:09')", "2009-09-30 00:00:00.0000")
         .example("lastdaymonth(TIMESTAMP '2008-02-10 08:00:00')", "2008-02-29 00:00:00.0000"),
-    UDF_FUNCTION(firstdaynextmonth, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(firstdaynextmonth, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The first day of the month after the timestamp's, at midnight; NULL after 9999.")
         .example("firstdaynextmonth(TIMESTAMP '2009-09-25 14:05:09')", "2009-10-01 00:00:00.0000")
         .example("firstdaynextmonth(TIMESTAMP '9999-12-15 00:00:00')", "NULL"),
-    UDF_FUNCTION(lastdaynextmonth, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(lastdaynextmonth, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The last day of the month after the timestamp's, at midnight; NULL after 9999.")
         .example("lastdaynextmonth(TIMESTAMP '2009-09-25 14:05:09')", "2009-10-31 00:00:00.0000"),
-    UDF_FUNCTION(firstdaylastmonth, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(firstdaylastmonth, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The first day of the month before the timestamp's, at midnight; NULL before year 1.")
         .example("firstdaylastmonth(TIMESTAMP '2009-09-25 14:05:09')", "2009-08-01 00:00:00.0000"),
-    UDF_FUNCTION(lastdaylastmonth, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(lastdaylastmonth, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The last day of the month before the timestamp's, at midnight; NULL before year 1.")
         .example("lastdaylastmonth(TIMESTAMP '2009-09-25 14:05:09')", "2009-08-31 00:00:00.0000"),
-    UDF_FUNCTION(firstdayquarter, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(firstdayquarter, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The first day of the timestamp's quarter (1 January, April, July or October), at midnight.")
         .example("firstdayquarter(TIMESTAMP '2009-09-25 14:05:09')", "2009-07-01 00:00:00.0000"),
-    UDF_FUNCTION(lastdayquarter, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(lastdayquarter, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The last day of the timestamp's quarter, at midnight.")
         .example("lastdayquarter(TIMESTAMP '2009-09-25 14:05:09')", "2009-09-30 00:00:00.0000"),
-    UDF_FUNCTION(firstdaynextquarter, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(firstdaynextquarter, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The first day of the quarter after the timestamp's, at midnight.")
         .example("firstdaynextquarter(TIMESTAMP '2009-09-25 14:05:09')", "2009-10-01 00:00:00.0000"),
-    UDF_FUNCTION(lastdaynextquarter, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(lastdaynextquarter, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The last day of the quarter after the timestamp's, at midnight.")
         .example("lastdaynextquarter(TIMESTAMP '2009-09-25 14:05:09')", "2009-12-31 00:00:00.0000"),
-    UDF_FUNCTION(firstdaylastquarter, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(firstdaylastquarter, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The first day of the quarter before the timestamp's, at midnight.")
         .example("firstdaylastquarter(TIMESTAMP '2009-09-25 14:05:09')", "2009-04-01 00:00:00.0000"),
-    UDF_FUNCTION(lastdaylastquarter, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(lastdaylastquarter, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The last day of the quarter before the timestamp's, at midnight.")
         .example("lastdaylastquarter(TIMESTAMP '2009-09-25 14:05:09')", "2009-06-30 00:00:00.0000"),
-    UDF_FUNCTION(firstdayweek, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(firstdayweek, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The Sunday that starts the timestamp's Sunday-to-Saturday week, at midnight; NULL before 0001-01-01.")
         .example("firstdayweek(TIMESTAMP '2009-09-25 14:05:09')", "2009-09-20 00:00:00.0000"),
-    UDF_FUNCTION(lastdayweek, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(lastdayweek, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The Saturday that ends the timestamp's Sunday-to-Saturday week, at midnight.")
         .example("lastdayweek(TIMESTAMP '2009-09-25 14:05:09')", "2009-09-26 00:00:00.0000"),
-    UDF_FUNCTION(firstdaynextweek, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(firstdaynextweek, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The Sunday of the Sunday-to-Saturday week after the timestamp's, at midnight.")
         .example("firstdaynextweek(TIMESTAMP '2009-09-25 14:05:09')", "2009-09-27 00:00:00.0000"),
-    UDF_FUNCTION(lastdaynextweek, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(lastdaynextweek, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The Saturday of the Sunday-to-Saturday week after the timestamp's, at midnight.")
         .example("lastdaynextweek(TIMESTAMP '2009-09-25 14:05:09')", "2009-10-03 00:00:00.0000"),
-    UDF_FUNCTION(firstdaylastweek, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(firstdaylastweek, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The Sunday of the Sunday-to-Saturday week before the timestamp's, at midnight.")
         .example("firstdaylastweek(TIMESTAMP '2009-09-25 14:05:09')", "2009-09-13 00:00:00.0000"),
-    UDF_FUNCTION(lastdaylastweek, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(lastdaylastweek, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The Saturday of the Sunday-to-Saturday week before the timestamp's, at midnight.")
         .example("lastdaylastweek(TIMESTAMP '2009-09-25 14:05:09')", "2009-09-19 00:00:00.0000"),
-    UDF_FUNCTION(firstdayweekiso, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(firstdayweekiso, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The Monday that starts the timestamp's ISO week, at midnight.")
         .example("firstdayweekiso(TIMESTAMP '2009-09-25 14:05:09')", "2009-09-21 00:00:00.0000"),
-    UDF_FUNCTION(lastdayweekiso, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(lastdayweekiso, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The Sunday that ends the timestamp's ISO week, at midnight; NULL after 9999-12-31.")
         .example("lastdayweekiso(TIMESTAMP '2009-09-25 14:05:09')", "2009-09-27 00:00:00.0000"),
-    UDF_FUNCTION(firstdaynextweekiso, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(firstdaynextweekiso, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The Monday of the ISO week after the timestamp's, at midnight.")
         .example("firstdaynextweekiso(TIMESTAMP '2009-09-25 14:05:09')", "2009-09-28 00:00:00.0000"),
-    UDF_FUNCTION(lastdaynextweekiso, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(lastdaynextweekiso, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The Sunday of the ISO week after the timestamp's, at midnight.")
         .example("lastdaynextweekiso(TIMESTAMP '2009-09-25 14:05:09')", "2009-10-04 00:00:00.0000"),
-    UDF_FUNCTION(firstdaylastweekiso, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(firstdaylastweekiso, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The Monday of the ISO week before the timestamp's, at midnight.")
         .example("firstdaylastweekiso(TIMESTAMP '2009-09-25 14:05:09')", "2009-09-14 00:00:00.0000"),
-    UDF_FUNCTION(lastdaylastweekiso, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(lastdaylastweekiso, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The Sunday of the ISO week before the timestamp's, at midnight.")
         .example("lastdaylastweekiso(TIMESTAMP '2009-09-25 14:05:09')", "2009-09-20 00:00:00.0000"),
-    UDF_FUNCTION(firstdaykw, ret(Type::Timestamp), {integer(), integer()})
+    UDF_FUNCTION(firstdaykw, ret(Type::Timestamp), {integer("week_no"), integer("year_no")})
         .smoke({"1", "2010"})
-        .doc("The Monday of ISO week n (first argument) of the year (second), at midnight; week 0 is the week before "
-             "week 1 and numbers past the year's last week run on into the next year.")
+        .doc("The Monday of ISO week week_no of year_no, at midnight; week 0 is the week before week 1 and numbers "
+             "past the year's last week run on into the next year.")
         .example("firstdaykw(1, 2010)", "2010-01-04 00:00:00.0000")
         .example("firstdaykw(53, 2009)", "2009-12-28 00:00:00.0000"),
-    UDF_FUNCTION(lastdaykw, ret(Type::Timestamp), {integer(), integer()})
+    UDF_FUNCTION(lastdaykw, ret(Type::Timestamp), {integer("week_no"), integer("year_no")})
         .smoke({"1", "2010"})
-        .doc("The Sunday of ISO week n of the year, at midnight, with the week numbers of firstdaykw.")
+        .doc("The Sunday of ISO week week_no of year_no, at midnight, with the week numbers of firstdaykw.")
         .example("lastdaykw(1, 2010)", "2010-01-10 00:00:00.0000"),
-    UDF_FUNCTION(firstdaywoy, ret(Type::Timestamp), {integer(), integer()})
+    UDF_FUNCTION(firstdaywoy, ret(Type::Timestamp), {integer("week_no"), integer("year_no")})
         .smoke({"1", "2010"})
-        .doc("The Sunday of week n of the year, at midnight, in weeks from Sunday to Saturday where week 1 holds 1 "
-             "January (the numbering of week); week 0 is the week before.")
+        .doc("The Sunday of week week_no of year_no, at midnight, in weeks from Sunday to Saturday where week 1 "
+             "holds 1 January (the numbering of week); week 0 is the week before.")
         .example("firstdaywoy(1, 2010)", "2009-12-27 00:00:00.0000")
         .example("firstdaywoy(54, 2000)", "2000-12-31 00:00:00.0000"),
-    UDF_FUNCTION(lastdaywoy, ret(Type::Timestamp), {integer(), integer()})
+    UDF_FUNCTION(lastdaywoy, ret(Type::Timestamp), {integer("week_no"), integer("year_no")})
         .smoke({"1", "2010"})
-        .doc("The Saturday of week n of the year, at midnight, with the week numbers of firstdaywoy.")
+        .doc("The Saturday of week week_no of year_no, at midnight, with the week numbers of firstdaywoy.")
         .example("lastdaywoy(1, 2010)", "2010-01-02 00:00:00.0000"))

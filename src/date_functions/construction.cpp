@@ -241,71 +241,76 @@ UDF_EXPORT ISC_QUAD* doubletotime(double* x) {
 }
 
 UDF_REGISTER(
-    UDF_FUNCTION(encodetimestamp, ret(Type::Timestamp), {integer(), integer(), integer(), integer(), integer(), integer()})
+    UDF_FUNCTION(encodetimestamp, ret(Type::Timestamp),
+                 {integer("year_no"), integer("month_no"), integer("day_no"), integer("hours"), integer("minutes"),
+                  integer("seconds")})
         .smoke({"2009", "9", "25", "14", "5", "9"})
-        .doc("The timestamp of year, month, day, hour, minute and second; a day past the month's end (up to 31) "
-             "counts on into the next month, and fields outside their ranges or a year outside 1 to 9999 give NULL.")
+        .doc("The timestamp of year_no, month_no, day_no, hours, minutes and seconds; a day_no past the month's end "
+             "(up to 31) counts on into the next month, and fields outside their ranges or a year_no outside 1 to "
+             "9999 give NULL.")
         .example("encodetimestamp(2009, 9, 25, 14, 5, 9)", "2009-09-25 14:05:09.0000")
         .example("encodetimestamp(2009, 2, 30, 0, 0, 0)", "2009-03-02 00:00:00.0000"),
-    UDF_FUNCTION(r_encodedatetime, ret(Type::Timestamp), {integer(), integer(), integer(), integer(), integer(), integer()})
+    UDF_FUNCTION(r_encodedatetime, ret(Type::Timestamp),
+                 {integer("day_no"), integer("month_no"), integer("year_no"), integer("hours"), integer("minutes"),
+                  integer("seconds")})
         .smoke({"25", "9", "2009", "14", "5", "9"})
-        .doc("encodetimestamp with the fields in the order day, month, year, hour, minute, second.")
+        .doc("encodetimestamp with the fields in the order day_no, month_no, year_no, hours, minutes, seconds.")
         .example("r_encodedatetime(25, 9, 2009, 14, 5, 9)", "2009-09-25 14:05:09.0000"),
-    UDF_FUNCTION(r_encodedate, ret(Type::Timestamp), {integer(), integer(), integer()})
+    UDF_FUNCTION(r_encodedate, ret(Type::Timestamp), {integer("day_no"), integer("month_no"), integer("year_no")})
         .smoke({"25", "9", "2009"})
-        .doc("The timestamp at midnight of day, month and year (in that order), with the ranges of "
+        .doc("The timestamp at midnight of day_no, month_no and year_no (in that order), with the ranges of "
              "encodetimestamp.")
         .example("r_encodedate(31, 12, 2009)", "2009-12-31 00:00:00.0000"),
-    UDF_FUNCTION(encodedate, ret(Type::Date), {integer(), integer(), integer()})
+    UDF_FUNCTION(encodedate, ret(Type::Date), {integer("year_no"), integer("month_no"), integer("day_no")})
         .smoke({"2009", "9", "25"})
-        .doc("The DATE of year, month and day; a day past the month's end (up to 31) counts on into the next month, "
-             "fields outside their ranges or a year outside 1 to 9999 give NULL.")
+        .doc("The DATE of year_no, month_no and day_no; a day_no past the month's end (up to 31) counts on into the "
+             "next month, fields outside their ranges or a year_no outside 1 to 9999 give NULL.")
         .example("encodedate(2009, 9, 25)", "2009-09-25")
         .example("encodedate(2009, 4, 31)", "2009-05-01"),
-    UDF_FUNCTION(encodedatenull, ret(Type::Date), {integer(), integer(), integer()})
+    UDF_FUNCTION(encodedatenull, ret(Type::Date), {integer("year_no"), integer("month_no"), integer("day_no")})
         .smoke({"2009", "9", "25"})
         .doc("encodedate, but NULL for a day the month does not have.")
         .example("encodedatenull(2008, 2, 29)", "2008-02-29")
         .example("encodedatenull(2009, 2, 30)", "NULL"),
-    UDF_FUNCTION(encodetime, ret(Type::Time), {integer(), integer(), integer()})
+    UDF_FUNCTION(encodetime, ret(Type::Time), {integer("hours"), integer("minutes"), integer("seconds")})
         .smoke({"14", "5", "9"})
-        .doc("The TIME of hour (0-23), minute and second (0-59); a field outside its range gives NULL.")
+        .doc("The TIME of hours (0-23), minutes and seconds (0-59); a field outside its range gives NULL.")
         .example("encodetime(23, 59, 59)", "23:59:59.0000")
         .example("encodetime(24, 0, 0)", "NULL"),
-    UDF_FUNCTION(encodetimenull, ret(Type::Time), {integer(), integer(), integer()})
+    UDF_FUNCTION(encodetimenull, ret(Type::Time), {integer("hours"), integer("minutes"), integer("seconds")})
         .smoke({"14", "5", "9"})
-        .doc("The TIME of hour, minute and second, NULL when a field is outside its range (as encodetime).")
+        .doc("The TIME of hours, minutes and seconds, NULL when a field is outside its range (as encodetime).")
         .example("encodetimenull(14, 5, 9)", "14:05:09.0000")
         .example("encodetimenull(0, 0, 60)", "NULL"),
-    UDF_FUNCTION(strtotime, ret(Type::Time), {cstring(kShort, Charset::None)})
+    UDF_FUNCTION(strtotime, ret(Type::Time), {cstring("text", kShort, Charset::None)})
         .smoke({"'9:15AM'"})
         .doc("The time of a text h[:mm[:ss]] on a twelve-hour clock: only a trailing AM means morning, any other "
              "text the afternoon (so '14:30' is 02:30); a time outside the day gives NULL.")
         .example("strtotime('9:15AM')", "09:15:00.0000")
         .example("strtotime('9:15')", "21:15:00.0000")
         .example("strtotime('12:30AM')", "00:30:00.0000"),
-    UDF_FUNCTION(striptime, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(striptime, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The timestamp at midnight of its day.")
         .example("striptime(TIMESTAMP '2009-09-25 14:30:15.5')", "2009-09-25 00:00:00.0000"),
-    UDF_FUNCTION(stripdate, ret(Type::Timestamp), {timestamp()})
+    UDF_FUNCTION(stripdate, ret(Type::Timestamp), {timestamp("ts")})
         .doc("The time of day of the timestamp (whole seconds) on 31 December 1899.")
         .example("stripdate(TIMESTAMP '2009-09-25 14:30:15.5')", "1899-12-31 14:30:15.0000"),
-    UDF_FUNCTION(datetodouble, ret(Type::Double), {timestamp()})
+    UDF_FUNCTION(datetodouble, ret(Type::Double), {timestamp("ts")})
         .doc("The timestamp as a real number of days since 17 November 1858 (the server's day 0), the time of day "
              "as the fraction.")
         .example("datetodouble(TIMESTAMP '2009-09-25 18:00:00')", "55099.75")
         .example("datetodouble(TIMESTAMP '1858-11-16 06:00:00')", "-0.75"),
-    UDF_FUNCTION(timetodouble, ret(Type::Double), {timestamp()})
+    UDF_FUNCTION(timetodouble, ret(Type::Double), {timestamp("ts")})
         .doc("The time of day of the timestamp as a fraction of a day.")
         .example("timetodouble(TIMESTAMP '2009-09-25 06:00:00')", "0.25"),
-    UDF_FUNCTION(doubletodate, ret(Type::Timestamp), {dbl()})
+    UDF_FUNCTION(doubletodate, ret(Type::Timestamp), {dbl("days")})
         .smoke({"55099.75"})
-        .doc("The timestamp of a real number of days since 17 November 1858 (the inverse of datetodouble); NULL "
+        .doc("The timestamp of days, a real number of days since 17 November 1858 (the inverse of datetodouble); NULL "
              "outside 0001-01-01 to 9999-12-31.")
         .example("doubletodate(55099.75)", "2009-09-25 18:00:00.0000")
         .example("doubletodate(-0.25)", "1858-11-16 18:00:00.0000")
         .example("doubletodate(1e12)", "NULL"),
-    UDF_FUNCTION(doubletotime, ret(Type::Timestamp), {dbl()})
+    UDF_FUNCTION(doubletotime, ret(Type::Timestamp), {dbl("days")})
         .smoke({"0.75"})
-        .doc("The time of day of the number's fraction of a day, on 17 November 1858.")
+        .doc("The time of day of the fraction of days, on 17 November 1858.")
         .example("doubletotime(55099.75)", "1858-11-17 18:00:00.0000"))

@@ -166,102 +166,101 @@ UDF_EXPORT ISC_QUAD* maxdate(ISC_QUAD* a, ISC_QUAD* b) {
 }
 
 UDF_REGISTER(
-    UDF_FUNCTION(year, ret(Type::Integer), {timestamp()})
+    UDF_FUNCTION(year, ret(Type::Integer), {timestamp("ts")})
         .doc("The year of the timestamp.")
         .example("udf_year(TIMESTAMP '2009-09-25 14:05:09.1234')", "2009"),
-    UDF_FUNCTION(month, ret(Type::Integer), {timestamp()})
+    UDF_FUNCTION(month, ret(Type::Integer), {timestamp("ts")})
         .doc("The month of the timestamp, 1 to 12.")
         .example("udf_month(TIMESTAMP '2009-09-25 14:05:09.1234')", "9"),
-    UDF_FUNCTION(quarter, ret(Type::Integer), {timestamp()})
+    UDF_FUNCTION(quarter, ret(Type::Integer), {timestamp("ts")})
         .doc("The quarter of the year, 1 to 4 (January to March is 1).")
         .example("udf_quarter(TIMESTAMP '2009-09-25 14:05:09.1234')", "3")
         .example("udf_quarter(TIMESTAMP '2009-04-01 00:00:00')", "2"),
-    UDF_FUNCTION(dayofmonth, ret(Type::Integer), {timestamp()})
+    UDF_FUNCTION(dayofmonth, ret(Type::Integer), {timestamp("ts")})
         .doc("The day of the month, 1 to 31.")
         .example("dayofmonth(TIMESTAMP '2009-09-25 14:05:09.1234')", "25"),
-    UDF_FUNCTION(dayofyear, ret(Type::Integer), {timestamp()})
+    UDF_FUNCTION(dayofyear, ret(Type::Integer), {timestamp("ts")})
         .doc("The day of the year counted from 1 (1 January) to 365 or 366.")
         .example("dayofyear(TIMESTAMP '2009-09-25 14:05:09.1234')", "268")
         .example("dayofyear(TIMESTAMP '2008-12-31 00:00:00')", "366"),
-    UDF_FUNCTION(r_yearday, ret(Type::Integer), {timestamp()})
+    UDF_FUNCTION(r_yearday, ret(Type::Integer), {timestamp("ts")})
         .doc("The day of the year counted from 0 (1 January) to 364 or 365, as EXTRACT(YEARDAY).")
         .example("r_yearday(TIMESTAMP '2009-09-25 14:05:09.1234')", "267"),
-    UDF_FUNCTION(dayofweek, ret(Type::Integer), {timestamp()})
+    UDF_FUNCTION(dayofweek, ret(Type::Integer), {timestamp("ts")})
         .doc("The weekday counted from Sunday = 1 to Saturday = 7.")
         .example("dayofweek(TIMESTAMP '2009-09-27 10:00:00')", "1")
         .example("dayofweek(TIMESTAMP '2009-10-03 10:00:00')", "7"),
-    UDF_FUNCTION(r_weekday, ret(Type::Integer), {timestamp()})
+    UDF_FUNCTION(r_weekday, ret(Type::Integer), {timestamp("ts")})
         .doc("The weekday counted from Sunday = 0 to Saturday = 6, as EXTRACT(WEEKDAY).")
         .example("r_weekday(TIMESTAMP '2009-09-27 10:00:00')", "0"),
-    UDF_FUNCTION(r_dow, ret(Type::Integer), {timestamp()})
+    UDF_FUNCTION(r_dow, ret(Type::Integer), {timestamp("ts")})
         .doc("The ISO weekday, Monday = 1 to Sunday = 7.")
         .example("r_dow(TIMESTAMP '2009-09-27 10:00:00')", "7")
         .example("r_dow(TIMESTAMP '2009-09-28 10:00:00')", "1"),
-    UDF_FUNCTION(hour, ret(Type::Integer), {timestamp()})
+    UDF_FUNCTION(hour, ret(Type::Integer), {timestamp("ts")})
         .doc("The hour of the time of day, 0 to 23.")
         .example("udf_hour(TIMESTAMP '2009-09-25 14:05:09.1234')", "14"),
-    UDF_FUNCTION(minute, ret(Type::Integer), {timestamp()})
+    UDF_FUNCTION(minute, ret(Type::Integer), {timestamp("ts")})
         .doc("The minute of the time of day, 0 to 59.")
         .example("udf_minute(TIMESTAMP '2009-09-25 14:05:09.1234')", "5"),
-    UDF_FUNCTION(second, ret(Type::Integer), {timestamp()})
+    UDF_FUNCTION(second, ret(Type::Integer), {timestamp("ts")})
         .doc("The whole seconds of the time of day, 0 to 59 (the fraction is dropped).")
         .example("udf_second(TIMESTAMP '2009-09-25 14:05:09.1234')", "9"),
-    UDF_FUNCTION(isleapyear, ret(Type::Integer), {timestamp()})
+    UDF_FUNCTION(isleapyear, ret(Type::Integer), {timestamp("ts")})
         .doc("1 when the year of the timestamp is a Gregorian leap year, else 0.")
         .example("isleapyear(TIMESTAMP '2008-02-29 23:59:59')", "1")
         .example("isleapyear(TIMESTAMP '2009-09-25 14:05:09.1234')", "0"),
-    UDF_FUNCTION(millisecond, ret(Type::Integer), {timestamp()})
+    UDF_FUNCTION(millisecond, ret(Type::Integer), {timestamp("ts")})
         .doc("The fraction of the second in the server's unit of ten-thousandths (0 to 9999), despite the name: "
              "EXTRACT(MILLISECOND) times 10.")
         .example("udf_millisecond(TIMESTAMP '2009-09-25 14:05:09.1234')", "1234"),
-    UDF_FUNCTION(week, ret(Type::Integer), {timestamp()})
+    UDF_FUNCTION(week, ret(Type::Integer), {timestamp("ts")})
         .doc("The week number with weeks from Sunday to Saturday and week 1 the week that holds 1 January (1 to "
              "54).")
         .example("udf_week(TIMESTAMP '2000-12-31 12:00:00')", "54")
         .example("udf_week(TIMESTAMP '2010-01-03 00:00:00')", "2"),
-    UDF_FUNCTION(weekofyear, ret(Type::Integer), {timestamp()})
+    UDF_FUNCTION(weekofyear, ret(Type::Integer), {timestamp("ts")})
         .doc("The week number with weeks from Sunday to Saturday and week 1 the first week with at least four days "
              "in the year; days before it belong to the last week of the year before (see yearofyear).")
         .example("weekofyear(TIMESTAMP '2009-01-01 00:00:00')", "53")
         .example("weekofyear(TIMESTAMP '2010-01-03 00:00:00')", "1"),
-    UDF_FUNCTION(yearofyear, ret(Type::Integer), {timestamp()})
+    UDF_FUNCTION(yearofyear, ret(Type::Integer), {timestamp("ts")})
         .doc("The year that the week of weekofyear belongs to, which differs from the calendar year around New "
              "Year.")
         .example("yearofyear(TIMESTAMP '2009-01-01 00:00:00')", "2008")
         .example("yearofyear(TIMESTAMP '2000-12-31 12:00:00')", "2001"),
-    UDF_FUNCTION(woy, ret_cstring(16, Charset::None), {timestamp()})
+    UDF_FUNCTION(woy, ret_cstring(16, Charset::None), {timestamp("ts")})
         .doc("The week of weekofyear as text: its year followed by the two-digit week number.")
         .example("woy(TIMESTAMP '2009-01-01 00:00:00')", "200853"),
-    UDF_FUNCTION(woyiso, ret_cstring(6, Charset::None), {timestamp()})
+    UDF_FUNCTION(woyiso, ret_cstring(6, Charset::None), {timestamp("ts")})
         .doc("The ISO 8601 week as text: the four-digit year the week belongs to followed by the two-digit week "
              "number.")
         .example("woyiso(TIMESTAMP '2010-01-01 00:00:00')", "200953")
         .example("woyiso(TIMESTAMP '2012-12-31 00:00:00')", "201301"),
-    UDF_FUNCTION(daysofmonth, ret(Type::Integer), {integer(), integer()})
-        .doc("The number of days of the month (first argument) in the year (second); a month outside 1 to 12 has "
-             "31.")
+    UDF_FUNCTION(daysofmonth, ret(Type::Integer), {integer("month_no"), integer("year_no")})
+        .doc("The number of days of month_no in year_no; a month_no outside 1 to 12 has 31.")
         .example("daysofmonth(2, 2008)", "29")
         .example("daysofmonth(2, 1900)", "28"),
-    UDF_FUNCTION(lastday, ret(Type::Integer), {integer(), integer()})
-        .doc("daysofmonth with the year first: the number of days of the month in the year.")
+    UDF_FUNCTION(lastday, ret(Type::Integer), {integer("year_no"), integer("month_no")})
+        .doc("daysofmonth with year_no first: the number of days of month_no in year_no.")
         .example("lastday(2000, 2)", "29")
         .example("lastday(2009, 4)", "30"),
-    UDF_FUNCTION(r_isleapyear, ret(Type::Integer), {integer()})
-        .doc("1 when the year number is a Gregorian leap year, else 0.")
+    UDF_FUNCTION(r_isleapyear, ret(Type::Integer), {integer("year_no")})
+        .doc("1 when year_no is a Gregorian leap year, else 0.")
         .example("r_isleapyear(2000)", "1")
         .example("r_isleapyear(1900)", "0"),
-    UDF_FUNCTION(equaldatetime, ret(Type::Integer), {timestamp(), timestamp()})
-        .doc("1 when the two timestamps are equal to the second (fractions of a second are ignored), else 0.")
+    UDF_FUNCTION(equaldatetime, ret(Type::Integer), {timestamp("ts1"), timestamp("ts2")})
+        .doc("1 when ts1 and ts2 are equal to the second (fractions of a second are ignored), else 0.")
         .example("equaldatetime(TIMESTAMP '2009-09-25 14:05:09.1234', TIMESTAMP '2009-09-25 14:05:09.9999')", "1")
         .example("equaldatetime(TIMESTAMP '2009-09-25 14:05:09', TIMESTAMP '2009-09-25 14:05:10')", "0"),
-    UDF_FUNCTION(equaldate, ret(Type::Integer), {timestamp(), timestamp()})
-        .doc("1 when the two timestamps fall on the same day, else 0.")
+    UDF_FUNCTION(equaldate, ret(Type::Integer), {timestamp("ts1"), timestamp("ts2")})
+        .doc("1 when ts1 and ts2 fall on the same day, else 0.")
         .example("equaldate(TIMESTAMP '2009-09-25 00:00:00', TIMESTAMP '2009-09-25 23:59:59')", "1"),
-    UDF_FUNCTION(mindate, ret(Type::Timestamp), {timestamp(), timestamp()})
-        .doc("The earlier of the two timestamps, fraction of a second included.")
+    UDF_FUNCTION(mindate, ret(Type::Timestamp), {timestamp("ts1"), timestamp("ts2")})
+        .doc("The earlier of ts1 and ts2, fraction of a second included.")
         .example("mindate(TIMESTAMP '2009-09-25 14:05:09.1234', TIMESTAMP '2009-09-25 14:05:09.1233')",
                  "2009-09-25 14:05:09.1233"),
-    UDF_FUNCTION(maxdate, ret(Type::Timestamp), {timestamp(), timestamp()})
-        .doc("The later of the two timestamps, fraction of a second included.")
+    UDF_FUNCTION(maxdate, ret(Type::Timestamp), {timestamp("ts1"), timestamp("ts2")})
+        .doc("The later of ts1 and ts2, fraction of a second included.")
         .example("maxdate(TIMESTAMP '0001-01-01 00:00:00', TIMESTAMP '9999-12-31 23:59:59.9999')",
                  "9999-12-31 23:59:59.9999"))

@@ -81,9 +81,9 @@ UDF_EXPORT ISC_QUAD* pfingstmontag(ISC_LONG* year) { return feast_result(year, 5
 UDF_EXPORT ISC_QUAD* fronleichnam(ISC_LONG* year) { return feast_result(year, 60); }
 
 #define UDF_FEAST(NAME, WHAT, EXAMPLE)                                                                    \
-    UDF_FUNCTION(NAME, ret(Type::Timestamp), {integer()})                                                 \
+    UDF_FUNCTION(NAME, ret(Type::Timestamp), {integer("year_no")})                                        \
         .smoke({"2009"})                                                                                  \
-        .doc(WHAT " of the year at 00:00:00 (years 0 .. 80 are 2000 .. 2080, 81 .. 99 are 1981 .. 1999).") \
+        .doc(WHAT " of year_no at 00:00:00 (years 0 .. 80 are 2000 .. 2080, 81 .. 99 are 1981 .. 1999).")  \
         .example(#NAME "(2009)", EXAMPLE " 00:00:00.0000")
 
 UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_osterdatum"),

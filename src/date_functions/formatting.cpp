@@ -387,19 +387,22 @@ UDF_EXPORT char* gformatd(const char* format, ISC_QUAD* ts) {
 
 UDF_REGISTER_WITH_INTERNALS(
     UDF_INTERNALS("replstr"),
-    UDF_FUNCTION(datetostr, ret_cstring(kShort, Charset::Latin1), {timestamp(), cstring(kShort, Charset::Latin1)})
-        .doc("A timestamp formatted by strftime's directives in the C locale; the empty string when the text would "
-             "pass 255 bytes.")
+    UDF_FUNCTION(datetostr, ret_cstring(kShort, Charset::Latin1),
+                 {timestamp("ts"), cstring("format", kShort, Charset::Latin1)})
+        .doc("ts formatted by the strftime directives of format in the C locale; the empty string when the text "
+             "would pass 255 bytes.")
         .example("datetostr(TIMESTAMP '2009-09-25 14:05:09', '%d.%m.%Y %H:%M')", "25.09.2009 14:05")
         .example("datetostr(TIMESTAMP '2009-09-25 14:05:09', '')", "(empty)"),
     UDF_FUNCTION(datetostrlang, ret_cstring(kShort, Charset::Latin1),
-                 {timestamp(), cstring(kShort, Charset::Latin1), cstring(kShort, Charset::Latin1)})
-        .doc("datetostr with the English weekday and month names replaced by those of the language code; \"???\" for "
-             "an unknown code. Cut at 255 bytes.")
+                 {timestamp("ts"), cstring("format", kShort, Charset::Latin1),
+                  cstring("lang", kShort, Charset::Latin1)})
+        .doc("datetostr with the English weekday and month names replaced by those of the language code lang; "
+             "\"???\" for an unknown code. Cut at 255 bytes.")
         .example("datetostrlang(TIMESTAMP '2009-09-25 14:05:09', '%A, %d. %B %Y', 'de')", "Freitag, 25. September 2009")
         .example("datetostrlang(TIMESTAMP '2009-09-25 14:05:09', '%a %b', 'fr')", "Ven Sep"),
-    UDF_FUNCTION(gformatd, ret_cstring(kShort, Charset::Latin1), {cstring(kShort, Charset::Latin1), timestamp()})
-        .doc("A timestamp formatted by runs of d, m, y, h, n, s (dd.mm.yyyy hh:nn:ss; ddd, dddd, mmm, mmmm for German "
-             "names); other characters are copied. Cut at 255 bytes.")
+    UDF_FUNCTION(gformatd, ret_cstring(kShort, Charset::Latin1),
+                 {cstring("format", kShort, Charset::Latin1), timestamp("ts")})
+        .doc("ts formatted by the runs of d, m, y, h, n, s in format (dd.mm.yyyy hh:nn:ss; ddd, dddd, mmm, mmmm for "
+             "German names); other characters are copied. Cut at 255 bytes.")
         .example("gformatd('dddd, d. mmmm yyyy', TIMESTAMP '2009-03-05 08:07:06')", "Donnerstag, 5. März 2009")
         .example("gformatd('dd.mm.yyyy hh:nn:ss', TIMESTAMP '2009-03-05 08:07:06')", "05.03.2009 08:07:06"))

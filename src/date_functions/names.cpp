@@ -175,30 +175,34 @@ UDF_EXPORT char* cmonthlong(ISC_QUAD* ts) { return name_of(ts, kEnglish, Table::
 UDF_EXPORT char* cmonthshort(ISC_QUAD* ts) { return name_of(ts, kEnglish, Table::MonthShort); }
 
 UDF_REGISTER(
-    UDF_FUNCTION(cdowlonglang, ret_cstring(kShort, Charset::Latin1), {timestamp(), cstring(kShort, Charset::Latin1)})
-        .doc("The weekday name of a timestamp in the language of the code (uk or us, de, fr, ... w2); \"???\" for an unknown code.")
+    UDF_FUNCTION(cdowlonglang, ret_cstring(kShort, Charset::Latin1),
+                 {timestamp("ts"), cstring("lang", kShort, Charset::Latin1)})
+        .doc("The weekday name of ts in the language of the code lang (uk or us, de, fr, ... w2); \"???\" for an unknown code.")
         .example("cdowlonglang(TIMESTAMP '2009-09-28 10:00:00', 'pt')", "Segunda-feira")
         .example("cdowlonglang(TIMESTAMP '2009-09-28 10:00:00', 'zz')", "???"),
-    UDF_FUNCTION(cdowshortlang, ret_cstring(kShort, Charset::Latin1), {timestamp(), cstring(kShort, Charset::Latin1)})
-        .doc("The short weekday name of a timestamp in the language of the code, cut after its fourth byte.")
+    UDF_FUNCTION(cdowshortlang, ret_cstring(kShort, Charset::Latin1),
+                 {timestamp("ts"), cstring("lang", kShort, Charset::Latin1)})
+        .doc("The short weekday name of ts in the language of lang, cut after its fourth byte.")
         .example("cdowshortlang(TIMESTAMP '2009-09-30 10:00:00', 'nl')", "Woen"),
-    UDF_FUNCTION(cmonthlonglang, ret_cstring(kShort, Charset::Latin1), {timestamp(), cstring(kShort, Charset::Latin1)})
-        .doc("The month name of a timestamp in the language of the code.")
+    UDF_FUNCTION(cmonthlonglang, ret_cstring(kShort, Charset::Latin1),
+                 {timestamp("ts"), cstring("lang", kShort, Charset::Latin1)})
+        .doc("The month name of ts in the language of lang.")
         .example("cmonthlonglang(TIMESTAMP '2009-03-05 10:00:00', 'de')", "März"),
-    UDF_FUNCTION(cmonthshortlang, ret_cstring(kShort, Charset::Latin1), {timestamp(), cstring(kShort, Charset::Latin1)})
-        .doc("The month name of a timestamp in the language of the code, cut after its third byte; with the code "
+    UDF_FUNCTION(cmonthshortlang, ret_cstring(kShort, Charset::Latin1),
+                 {timestamp("ts"), cstring("lang", kShort, Charset::Latin1)})
+        .doc("The month name of ts in the language of lang, cut after its third byte; with lang "
              "written fr, June and July are Jun and Jul.")
         .example("cmonthshortlang(TIMESTAMP '2009-06-05 10:00:00', 'fr')", "Jun")
         .example("cmonthshortlang(TIMESTAMP '2009-06-05 10:00:00', 'FR')", "Jui"),
-    UDF_FUNCTION(cdowlong, ret_cstring(kShort, Charset::Latin1), {timestamp()})
+    UDF_FUNCTION(cdowlong, ret_cstring(kShort, Charset::Latin1), {timestamp("ts")})
         .doc("The English weekday name of a timestamp.")
         .example("cdowlong(TIMESTAMP '2009-09-25 14:05:09')", "Friday"),
-    UDF_FUNCTION(cdowshort, ret_cstring(kShort, Charset::Latin1), {timestamp()})
+    UDF_FUNCTION(cdowshort, ret_cstring(kShort, Charset::Latin1), {timestamp("ts")})
         .doc("The English short weekday name of a timestamp.")
         .example("cdowshort(TIMESTAMP '2009-09-24 14:05:09')", "Thu"),
-    UDF_FUNCTION(cmonthlong, ret_cstring(kShort, Charset::Latin1), {timestamp()})
+    UDF_FUNCTION(cmonthlong, ret_cstring(kShort, Charset::Latin1), {timestamp("ts")})
         .doc("The English month name of a timestamp.")
         .example("cmonthlong(TIMESTAMP '2009-03-05 14:05:09')", "March"),
-    UDF_FUNCTION(cmonthshort, ret_cstring(kShort, Charset::Latin1), {timestamp()})
+    UDF_FUNCTION(cmonthshort, ret_cstring(kShort, Charset::Latin1), {timestamp("ts")})
         .doc("The English short month name of a timestamp (three letters).")
         .example("cmonthshort(TIMESTAMP '2009-03-05 14:05:09')", "Mar"))

@@ -104,28 +104,34 @@ UDF_EXPORT ISC_LONG* indminutesbetweenthrib(ISC_QUAD* a, ISC_QUAD* b, ISC_QUAD* 
 }
 
 UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_zeitdifferenz"),
-    UDF_FUNCTION(zeitdifferenz, ret(Type::Double), {timestamp(), timestamp(), cstring(kShort, Charset::None)})
+    UDF_FUNCTION(zeitdifferenz, ret(Type::Double),
+                 {timestamp("ts1"), timestamp("ts2"), cstring("unit", kShort, Charset::None)})
         .smoke({"TIMESTAMP '2009-09-25 12:00:00'", "TIMESTAMP '2009-09-24 06:00:00'", "'h'"})
-        .doc("The first timestamp minus the second in hours ('h'), minutes ('m'), seconds ('s') or days ('t'), "
-             "whole seconds only; 0 for any other unit text.")
+        .doc("ts1 minus ts2 in hours ('h'), minutes ('m'), seconds ('s') or days ('t'), "
+             "whole seconds only; 0 for any other unit.")
         .example("zeitdifferenz(TIMESTAMP '2009-09-25 12:00:00', TIMESTAMP '2009-09-24 06:00:00', 'h')", "30")
         .example("zeitdifferenz(TIMESTAMP '2009-09-25 12:00:00', TIMESTAMP '2009-09-24 06:00:00', 't')", "1.25")
         .example("zeitdifferenz(TIMESTAMP '2009-09-25 12:00:00', TIMESTAMP '2009-09-24 06:00:00', 'hh')", "0"),
-    UDF_FUNCTION(indminutesbetween, ret(Type::Integer), {timestamp(), timestamp()})
-        .doc("Industrial minutes (hundredths of an hour) between two timestamps in either order: the seconds "
+    UDF_FUNCTION(indminutesbetween, ret(Type::Integer), {timestamp("ts1"), timestamp("ts2")})
+        .doc("Industrial minutes (hundredths of an hour) between ts1 and ts2 in either order: the seconds "
              "rounded to whole minutes, then to hundredths of an hour.")
         .example("indminutesbetween(TIMESTAMP '2009-09-25 15:00:00', TIMESTAMP '2009-09-25 14:00:00')", "100")
         .example("indminutesbetween(TIMESTAMP '2009-09-25 14:00:00', TIMESTAMP '2009-09-25 14:20:00')", "33"),
-    UDF_FUNCTION(indminutesbetweenthr, ret(Type::Integer), {timestamp(), timestamp(), time(), integer(), time(), integer()})
+    UDF_FUNCTION(indminutesbetweenthr, ret(Type::Integer),
+                 {timestamp("ts1"), timestamp("ts2"), time("start_time"), integer("use_start"), time("end_time"),
+                  integer("use_end")})
         .null_is_value()
-        .doc("Industrial minutes from the earlier to the later timestamp after raising the earlier one's hour and "
-             "minute to the start time and lowering the later one's to the end time, each when its switch is 1. "
-             "A NULL time counts as 00:00, a NULL switch as off; NULL timestamps give NULL.")
+        .doc("Industrial minutes from the earlier to the later of ts1 and ts2 after raising the earlier one's hour "
+             "and minute to start_time when use_start is 1 and lowering the later one's to end_time when use_end is "
+             "1. A NULL start_time or end_time counts as 00:00, a NULL use_start or use_end as off; a NULL ts1 or "
+             "ts2 gives NULL.")
         .example("indminutesbetweenthr(TIMESTAMP '2009-09-25 06:30:00', TIMESTAMP '2009-09-25 16:00:00', TIME '07:00:00', 1, TIME '17:00:00', 1)", "900")
         .example("indminutesbetweenthr(TIMESTAMP '2009-09-25 06:30:00', TIMESTAMP '2009-09-25 16:00:00', TIME '07:00:00', 0, NULL, NULL)", "950")
         .example("indminutesbetweenthr(NULL, TIMESTAMP '2009-09-25 16:00:00', TIME '07:00:00', 1, TIME '17:00:00', 1)", "NULL"),
-    UDF_FUNCTION(indminutesbetweenthrib, ret(Type::Integer), {timestamp(), timestamp(), timestamp(), integer(), timestamp(), integer()})
+    UDF_FUNCTION(indminutesbetweenthrib, ret(Type::Integer),
+                 {timestamp("ts1"), timestamp("ts2"), timestamp("start_time"), integer("use_start"),
+                  timestamp("end_time"), integer("use_end")})
         .null_is_value()
-        .doc("As indminutesbetweenthr with the start and end times given as timestamps, of which only the time of "
+        .doc("As indminutesbetweenthr with start_time and end_time given as timestamps, of which only the time of "
              "day counts.")
         .example("indminutesbetweenthrib(TIMESTAMP '2009-09-25 08:00:00', TIMESTAMP '2009-09-25 18:45:00', TIMESTAMP '1999-01-01 07:00:00', 1, TIMESTAMP '2030-06-30 17:00:00', 1)", "900"))

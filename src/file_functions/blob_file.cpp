@@ -187,23 +187,23 @@ UDF_EXPORT BLOBCALLBACK blob_load(const char* path, BLOBCALLBACK out) {
 }
 
 UDF_REGISTER(
-    UDF_FUNCTION(blob_save, ret(Type::Integer), {cstring(kPath, Charset::None), blob()})
+    UDF_FUNCTION(blob_save, ret(Type::Integer), {cstring("path", kPath, Charset::None), blob("blob_data")})
         .not_deterministic()
         .smoke({"'/nonexistent-dir/udf-smoke'", "CAST('abc' AS BLOB SUB_TYPE TEXT)"})
-        .doc("Writes the BLOB's bytes to the plain file at the path on the server machine and answers the number of "
+        .doc("Writes the bytes of blob_data to the plain file at path on the server machine and answers the number of "
              "bytes written; -2 when the file cannot be written (a missing directory, not a plain file, a symlink as "
              "the last component, a file or directory the server may not write) or the FileAccess setting of "
              "fileudf.conf refuses the path, -1 without memory. The bytes go to a new file (mode 0600, or the mode "
-             "of the file it replaces) that is renamed over the path: readers and concurrent saves see the old or "
+             "of the file it replaces) that is renamed over path: readers and concurrent saves see the old or "
              "the new content, never a mix.")
         .example("blob_save('/nonexistent-dir/udf-example', CAST('abc' AS BLOB))", "-2")
         .example("blob_save('/', CAST('abc' AS BLOB))", "-2"),
-    UDF_FUNCTION(blob_load, ret_parameter(2), {cstring(kPath, Charset::None), blob()})
+    UDF_FUNCTION(blob_load, ret_parameter(2), {cstring("path", kPath, Charset::None), blob()})
         .not_deterministic()
         .smoke({"'/nonexistent-dir/udf-smoke'"})
         .null_is_value()
-        .doc("A BLOB of the bytes of the plain file at the path on the server machine, unchanged; an empty BLOB "
-             "(not NULL) when the path is NULL, the file cannot be read or is not a plain file, or the FileAccess "
-             "setting of fileudf.conf refuses the path.")
+        .doc("A BLOB of the bytes of the plain file at path on the server machine, unchanged; an empty BLOB "
+             "(not NULL) when path is NULL, the file cannot be read or is not a plain file, or the FileAccess "
+             "setting of fileudf.conf refuses path.")
         .example("blob_load('/nonexistent-dir/udf-example')", "(empty)")
         .example("blob_load('/') IS NULL", "false"))

@@ -135,9 +135,9 @@ UDF_EXPORT char* numinwords(double* x, ISC_LONG* decimals, char* language) {
 }
 
 UDF_REGISTER(
-    UDF_FUNCTION(numinwords, ret_cstring(kDeclaredLength), {dbl(), integer(), cstring(kShort)})
-        .doc("x spelled out digit by digit in the words of a language code (uk, us, de, fr, ... as for the "
-             "date names), cut after 0 to 10 decimals and framed by asterisks; a negative x gets \"-\" "
+    UDF_FUNCTION(numinwords, ret_cstring(kDeclaredLength), {dbl("x"), integer("digits"), cstring("lang", kShort)})
+        .doc("x spelled out digit by digit in the words of the language code lang (uk, us, de, fr, ... as for the "
+             "date names), cut after digits (0 to 10) decimal digits and framed by asterisks; a negative x gets \"-\" "
              "before the first word; \"???\" for an unknown code; NULL above 20 characters before the point.")
         .example("numinwords(123.45, 2, 'de')", "***eins-zwei-drei-Komma-vier-fünf***")
         .example("numinwords(7, 0, 'fr')", "***sept***")

@@ -94,16 +94,16 @@ UDF_REGISTER(
         .doc("A pseudo-random number from 0 to 1, both included (rand() / 2147483647); never NULL. The "
              "generator is seeded at the function's first call.")
         .example("(f_rand() BETWEEN 0 AND 1)", "true"),
-    UDF_FUNCTION(doublerandom, ret(Type::Double), {integer(), integer()})
+    UDF_FUNCTION(doublerandom, ret(Type::Double), {integer("lo"), integer("hi")})
         .not_deterministic()
         .doc("A pseudo-random real number of at least lo and below hi + 1.")
         .example("(doublerandom(1, 6) >= 1 AND doublerandom(1, 6) < 7)", "true"),
-    UDF_FUNCTION(getrandom, ret(Type::Integer), {integer()})
+    UDF_FUNCTION(getrandom, ret(Type::Integer), {integer("hi")})
         .not_deterministic()
-        .doc("A pseudo-random integer from 0 to n.")
+        .doc("A pseudo-random integer from 0 to hi.")
         .example("getrandom(0)", "0")
         .example("(getrandom(9) BETWEEN 0 AND 9)", "true"),
-    UDF_FUNCTION(intrandom, ret(Type::Integer), {integer(), integer()})
+    UDF_FUNCTION(intrandom, ret(Type::Integer), {integer("lo"), integer("hi")})
         .not_deterministic()
         .doc("A pseudo-random integer from lo to hi, both included; the span is computed in 64 bits.")
         .example("intrandom(3, 3)", "3")

@@ -122,61 +122,61 @@ UDF_EXPORT double* arctan2_rad(double* y, double* x) {
 }
 
 UDF_REGISTER(
-    UDF_FUNCTION(sin_rad, ret(Type::Double), {dbl()})
+    UDF_FUNCTION(sin_rad, ret(Type::Double), {dbl("x")})
         .doc("The sine of x radians.")
         .example("sin_rad(0)", "0"),
-    UDF_FUNCTION(cos_rad, ret(Type::Double), {dbl()})
+    UDF_FUNCTION(cos_rad, ret(Type::Double), {dbl("x")})
         .doc("The cosine of x radians.")
         .example("cos_rad(0)", "1"),
-    UDF_FUNCTION(tan_rad, ret(Type::Double), {dbl()})
+    UDF_FUNCTION(tan_rad, ret(Type::Double), {dbl("x")})
         .doc("The tangent of x radians.")
         .example("tan_rad(1)", "1.5574077246549023"),
-    UDF_FUNCTION(cot_rad, ret(Type::Double), {dbl()})
+    UDF_FUNCTION(cot_rad, ret(Type::Double), {dbl("x")})
         .doc("The cotangent 1 / tan(x) of x radians; NULL for 0.")
         .example("cot_rad(1)", "0.6420926159343306")
         .example("cot_rad(0)", "NULL"),
-    UDF_FUNCTION(sin_deg, ret(Type::Double), {dbl()})
+    UDF_FUNCTION(sin_deg, ret(Type::Double), {dbl("x")})
         .doc("The sine of x degrees (x / 180 * pi radians, no correction of the result).")
         .example("sin_deg(30)", "0.49999999999999994")
         .example("sin_deg(90)", "1"),
-    UDF_FUNCTION(cos_deg, ret(Type::Double), {dbl()})
+    UDF_FUNCTION(cos_deg, ret(Type::Double), {dbl("x")})
         .doc("The cosine of x degrees.")
         .example("cos_deg(60)", "0.5000000000000001"),
-    UDF_FUNCTION(tan_deg, ret(Type::Double), {dbl()})
+    UDF_FUNCTION(tan_deg, ret(Type::Double), {dbl("x")})
         .doc("The tangent of x degrees.")
         .example("tan_deg(45)", "0.9999999999999999"),
-    UDF_FUNCTION(cot_deg, ret(Type::Double), {dbl()})
+    UDF_FUNCTION(cot_deg, ret(Type::Double), {dbl("x")})
         .doc("The cotangent of x degrees; NULL for 0.")
         .example("cot_deg(45)", "1")
         .example("cot_deg(0)", "NULL"),
-    UDF_FUNCTION(arcsin_rad, ret(Type::Double), {dbl()})
+    UDF_FUNCTION(arcsin_rad, ret(Type::Double), {dbl("x")})
         .doc("The arc sine in radians; NULL unless -1 <= x <= 1.")
         .example("arcsin_rad(1)", "1.5707963267948966")
         .example("arcsin_rad(1.0000001)", "NULL"),
-    UDF_FUNCTION(arccos_rad, ret(Type::Double), {dbl()})
+    UDF_FUNCTION(arccos_rad, ret(Type::Double), {dbl("x")})
         .doc("The arc cosine in radians; NULL unless -1 <= x <= 1.")
         .example("arccos_rad(-1)", "3.141592653589793"),
-    UDF_FUNCTION(arcsin_deg, ret(Type::Double), {dbl()})
+    UDF_FUNCTION(arcsin_deg, ret(Type::Double), {dbl("x")})
         .doc("The arc sine in degrees; NULL unless -1 <= x <= 1.")
         .example("arcsin_deg(1)", "90")
         .example("arcsin_deg(0.5)", "30.000000000000004"),
-    UDF_FUNCTION(arccos_deg, ret(Type::Double), {dbl()})
+    UDF_FUNCTION(arccos_deg, ret(Type::Double), {dbl("x")})
         .doc("The arc cosine in degrees; NULL unless -1 <= x <= 1.")
         .example("arccos_deg(-1)", "180"),
-    UDF_FUNCTION(arctan_rad, ret(Type::Double), {dbl()})
+    UDF_FUNCTION(arctan_rad, ret(Type::Double), {dbl("x")})
         .doc("The arc tangent in radians.")
         .example("arctan_rad(1)", "0.7853981633974483"),
-    UDF_FUNCTION(arctan_deg, ret(Type::Double), {dbl()})
+    UDF_FUNCTION(arctan_deg, ret(Type::Double), {dbl("x")})
         .doc("The arc tangent in degrees.")
         .example("arctan_deg(1)", "45"),
-    UDF_FUNCTION(arccot_rad, ret(Type::Double), {dbl()})
+    UDF_FUNCTION(arccot_rad, ret(Type::Double), {dbl("x")})
         .doc("The arc cotangent in radians, pi/2 - atan(x): from 0 to pi, pi/2 for 0.")
         .example("arccot_rad(0)", "1.5707963267948966")
         .example("arccot_rad(-1)", "2.356194490192345"),
-    UDF_FUNCTION(arccot_deg, ret(Type::Double), {dbl()})
+    UDF_FUNCTION(arccot_deg, ret(Type::Double), {dbl("x")})
         .doc("The arc cotangent in degrees, from 0 to 180.")
         .example("arccot_deg(1)", "45")
         .example("arccot_deg(0)", "90"),
-    UDF_FUNCTION(arctan2_rad, ret(Type::Double), {dbl(), dbl()})
+    UDF_FUNCTION(arctan2_rad, ret(Type::Double), {dbl("y"), dbl("x")})
         .doc("atan2(y, x): the angle of the point (x, y) in radians, from -pi to pi.")
         .example("arctan2_rad(1, -1)", "2.356194490192345"))

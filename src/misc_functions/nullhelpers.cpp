@@ -104,51 +104,54 @@ UDF_EXPORT char* aif(const char* a, const char* op, const char* b, const char* t
 namespace {
 using namespace ::udf::reg;
 // Any ordinary value converts to this text; only its NULL-ness is used.
-constexpr Arg kAny = cstring(kText, Charset::None);
+constexpr Arg any_text(const char* name) { return cstring(name, kText, Charset::None); }
 // Texts copied or compared as bytes, whatever their character set.
-constexpr Arg kPass = cstring(kText, Charset::None);
+constexpr Arg byte_text(const char* name) { return cstring(name, kText, Charset::None); }
 }  // namespace
 
 UDF_REGISTER(
-    UDF_FUNCTION(dnvl, ret(Type::Double), {dbl(), dbl()})
+    UDF_FUNCTION(dnvl, ret(Type::Double), {dbl("x"), dbl("if_null")})
         .null_is_value()
-        .doc("The first number, or the second when the first is NULL; 0 when both are NULL, NULL when the "
-             "number chosen is infinite or NaN (a bound parameter).")
+        .doc("x, or if_null when x is NULL; 0 when both are NULL, NULL when the number chosen is infinite or NaN "
+             "(a bound parameter).")
         .example("dnvl(NULL, 2.5)", "2.5")
         .example("dnvl(NULL, NULL)", "0"),
-    UDF_FUNCTION(invl, ret(Type::Integer), {integer(), integer()})
+    UDF_FUNCTION(invl, ret(Type::Integer), {integer("number"), integer("if_null")})
         .null_is_value()
-        .doc("The first integer, or the second when the first is NULL; 0 when both are NULL.")
+        .doc("number, or if_null when number is NULL; 0 when both are NULL.")
         .example("invl(NULL, 5)", "5")
         .example("invl(7, 5)", "7"),
-    UDF_FUNCTION(snvl, ret_cstring(kText, Charset::None), {kPass, kPass})
+    UDF_FUNCTION(snvl, ret_cstring(kText, Charset::None), {byte_text("text"), byte_text("if_null")})
         .null_is_value()
-        .doc("The first text, or the second when the first is NULL; the empty string when both are NULL. The bytes "
+        .doc("text, or if_null when text is NULL; the empty string when both are NULL. The bytes "
              "pass unchanged.")
         .example("snvl(NULL, 'b')", "b")
         .example("snvl(NULL, NULL)", "(empty)"),
-    UDF_FUNCTION(dnvl2, ret(Type::Double), {kAny, dbl(), dbl()})
+    UDF_FUNCTION(dnvl2, ret(Type::Double), {any_text("test"), dbl("if_not_null"), dbl("if_null")})
         .null_is_value()
-        .doc("The second argument when the first (of any type) is not NULL, else the third; a NULL chosen value "
-             "gives 0, an infinite or NaN one NULL.")
+        .doc("if_not_null when test (of any type) is not NULL, else if_null; a NULL chosen value gives 0, an "
+             "infinite or NaN one NULL.")
         .example("dnvl2(1, 1.5, 2.5)", "1.5")
         .example("dnvl2(NULL, 1.5, 2.5)", "2.5"),
-    UDF_FUNCTION(invl2, ret(Type::Integer), {kAny, integer(), integer()})
+    UDF_FUNCTION(invl2, ret(Type::Integer), {any_text("test"), integer("if_not_null"), integer("if_null")})
         .null_is_value()
-        .doc("The second argument when the first (of any type) is not NULL, else the third; a NULL chosen value "
-             "gives 0, an infinite or NaN one NULL.")
+        .doc("if_not_null when test (of any type) is not NULL, else if_null; a NULL chosen value gives 0, an "
+             "infinite or NaN one NULL.")
         .example("invl2(TIMESTAMP '2009-09-25 14:05:09', 10, 20)", "10")
         .example("invl2(NULL, 10, 20)", "20"),
-    UDF_FUNCTION(snvl2, ret_cstring(kText, Charset::None), {kAny, kPass, kPass})
+    UDF_FUNCTION(snvl2, ret_cstring(kText, Charset::None),
+                 {any_text("test"), byte_text("if_not_null"), byte_text("if_null")})
         .null_is_value()
-        .doc("The second argument when the first (of any type) is not NULL, else the third; a NULL chosen text "
-             "gives the empty string.")
+        .doc("if_not_null when test (of any type) is not NULL, else if_null; a NULL chosen text gives the empty "
+             "string.")
         .example("snvl2(12, 'y', 'n')", "y")
         .example("snvl2(NULL, 'y', 'n')", "n"),
-    UDF_FUNCTION(aif, ret_cstring(kText, Charset::None), {kPass, cstring(kShort, Charset::None), kPass, kPass, kPass})
+    UDF_FUNCTION(aif, ret_cstring(kText, Charset::None),
+                 {byte_text("text1"), cstring("op", kShort, Charset::None), byte_text("text2"), byte_text("if_true"),
+                  byte_text("if_false")})
         .smoke({"'10'", "'n>'", "'9'", "'yes'", "'no'"})
-        .doc("The fourth argument when a op b holds, else the fifth: op is =, <>, <, >, <= or >= comparing the "
+        .doc("if_true when text1 op text2 holds, else if_false: op is =, <>, <, >, <= or >= comparing the "
              "texts bytewise, or n=, n<>, n<, n>, n<=, n>= comparing them as single-precision numbers; any other "
-             "operator gives the fifth.")
+             "op gives if_false.")
         .example("aif('10', 'n>', '9', 'yes', 'no')", "yes")
         .example("aif('10', '>', '9', 'yes', 'no')", "no"))

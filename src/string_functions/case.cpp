@@ -126,43 +126,45 @@ UDF_EXPORT char* predecessor(const char* s, const ISC_LONG* n) {
 }
 
 UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_upper"),
-    UDF_FUNCTION(upper, ret_cstring(), {cstring(kText, Charset::Latin1)})
+    UDF_FUNCTION(upper, ret_cstring(), {cstring("text", kText, Charset::Latin1)})
         .doc("The Latin-1 text in upper case by the library's Latin-1 table (ß, ÿ and ð stay as they are).")
         .example("udf_upper('élan')", "ÉLAN"),
-    UDF_FUNCTION(lower, ret_cstring(), {cstring(kText, Charset::Latin1)})
+    UDF_FUNCTION(lower, ret_cstring(), {cstring("text", kText, Charset::Latin1)})
         .doc("The Latin-1 text in lower case by the library's Latin-1 table.")
         .example("udf_lower('ÉLAN')", "élan"),
-    UDF_FUNCTION(propercase, ret_cstring(), {cstring(kText, Charset::Latin1)})
+    UDF_FUNCTION(propercase, ret_cstring(), {cstring("text", kText, Charset::Latin1)})
         .doc("The first character of every word in upper case and the rest in lower case; a word is a run of "
              "letters, digits and bytes from C0 up, so an apostrophe or hyphen starts a new word.")
         .example("propercase('hELLO wORLD')", "Hello World")
         .example("propercase('o''neil-smith')", "O'Neil-Smith"),
-    UDF_FUNCTION(rupper, ret_cstring(kText, Charset::Win1251), {cstring(kText, Charset::Win1251)})
+    UDF_FUNCTION(rupper, ret_cstring(kText, Charset::Win1251), {cstring("text", kText, Charset::Win1251)})
         .doc("The Windows-1251 (Cyrillic) text in upper case, including Ё Є Ї І.")
         .example("rupper('щука ёєїі')", "ЩУКА ЁЄЇІ"),
-    UDF_FUNCTION(rlower, ret_cstring(kText, Charset::Win1251), {cstring(kText, Charset::Win1251)})
+    UDF_FUNCTION(rlower, ret_cstring(kText, Charset::Win1251), {cstring("text", kText, Charset::Win1251)})
         .doc("The Windows-1251 (Cyrillic) text in lower case, including ё є ї і.")
         .example("rlower('ЩУКА ЁЄЇІ')", "щука ёєїі"),
-    UDF_FUNCTION(rlatin, ret_cstring(kText, Charset::Win1251), {cstring(kText, Charset::Win1251)})
+    UDF_FUNCTION(rlatin, ret_cstring(kText, Charset::Win1251), {cstring("text", kText, Charset::Win1251)})
         .doc("The Windows-1251 (Cyrillic) text transliterated letter by letter into Latin letters, one byte for one "
              "byte (the hard and soft signs become an underscore).")
         .example("rlatin('Щука, объем соль')", "Suka, ob_em sol_"),
-    UDF_FUNCTION(rot13, ret_cstring(), {cstring(kText, Charset::Latin1)})
+    UDF_FUNCTION(rot13, ret_cstring(), {cstring("text", kText, Charset::Latin1)})
         .doc("The text with the ASCII letters A-Z and a-z rotated by 13 places; other bytes stay.")
         .example("rot13('Hello, World!')", "Uryyb, Jbeyq!"),
-    UDF_FUNCTION(ord, ret(Type::SmallInt), {cstring(kText, Charset::Latin1)})
+    UDF_FUNCTION(ord, ret(Type::SmallInt), {cstring("text", kText, Charset::Latin1)})
         .doc("The byte value (0-255) of the first character of the Latin-1 text; 0 for the empty string.")
         .example("ord('é')", "233")
         .example("ord('')", "0"),
-    UDF_FUNCTION(reverse, ret_cstring(), {cstring(kText, Charset::Latin1)})
+    UDF_FUNCTION(reverse, ret_cstring(), {cstring("text", kText, Charset::Latin1)})
         .doc("The Latin-1 text with its bytes in reverse order.")
         .example("udf_reverse('abé')", "éba"),
-    UDF_FUNCTION(successor, ret_cstring(1, Charset::Latin1), {cstring(kText, Charset::Latin1), integer()})
-        .doc("The character n byte values after the first character of the text, modulo 256; byte 0 gives the "
+    UDF_FUNCTION(successor, ret_cstring(1, Charset::Latin1),
+                 {cstring("text", kText, Charset::Latin1), integer("steps")})
+        .doc("The character steps byte values after the first character of the text, modulo 256; byte 0 gives the "
              "empty string.")
         .example("successor('a', 1)", "b")
         .example("successor('ÿ', 1)", "(empty)"),
-    UDF_FUNCTION(predecessor, ret_cstring(1, Charset::Latin1), {cstring(kText, Charset::Latin1), integer()})
-        .doc("The character n byte values before the first character of the text, modulo 256; byte 0 gives the "
+    UDF_FUNCTION(predecessor, ret_cstring(1, Charset::Latin1),
+                 {cstring("text", kText, Charset::Latin1), integer("steps")})
+        .doc("The character steps byte values before the first character of the text, modulo 256; byte 0 gives the "
              "empty string.")
         .example("predecessor('b', 1)", "a"))

@@ -122,7 +122,8 @@ UDF_EXPORT char* floattostr(const double* x, const char* format) {
 #pragma GCC diagnostic pop
 
 UDF_REGISTER(
-    UDF_FUNCTION(inttostr, ret_cstring(static_cast<int>(kIntBuffer) - 1), {integer(), cstring(kShort)})
+    UDF_FUNCTION(inttostr, ret_cstring(static_cast<int>(kIntBuffer) - 1),
+                 {integer("number"), cstring("format", kShort)})
         .smoke({"42", "'%05d'"})
         .doc("The integer written under a printf format with at most one integer conversion (d, i, o, u, x, X with "
              "flags, width and precision) and literal text; other formats give NULL, and the result is cut at 31 "
@@ -130,7 +131,8 @@ UDF_REGISTER(
         .example("inttostr(42, '%05d')", "00042")
         .example("inttostr(255, '%#X')", "0XFF")
         .example("inttostr(42, '%s')", "NULL"),
-    UDF_FUNCTION(floattostr, ret_cstring(static_cast<int>(kFloatBuffer) - 1), {dbl(), cstring(kShort)})
+    UDF_FUNCTION(floattostr, ret_cstring(static_cast<int>(kFloatBuffer) - 1),
+                 {dbl("number"), cstring("format", kShort)})
         .smoke({"3.14159", "'%.2f'"})
         .doc("The number written under a printf format with at most one conversion (f, e, g or a in either case, "
              "or an integer conversion, for which it is rounded half to even and saturated to 32 bits) and literal "

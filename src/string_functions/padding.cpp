@@ -227,61 +227,61 @@ UDF_EXPORT char* strrm(const char* s, const ISC_LONG* i) {
 namespace {
 // A fill text is short; the server zeroes every declared argument byte before
 // each call, so a short declaration keeps the pad functions cheap per row.
-constexpr udf::reg::Arg kFill = udf::reg::cstring(udf::reg::kShort);
+constexpr udf::reg::Arg kFill = udf::reg::cstring("fill", udf::reg::kShort);
 }
 
 UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("findchar"),
-    UDF_FUNCTION(padright, ret_cstring(), {cstring(), kFill, integer()})
+    UDF_FUNCTION(padright, ret_cstring(), {cstring("text"), kFill, integer("width")})
         .doc("The text filled on the right to the width in bytes with repetitions of the fill text; a width not "
              "above the length or an empty fill leaves the text as it is, a width over 32,765 gives NULL. From a UTF8 "
              "connection a blank excess beyond 8,191 characters is dropped at the fetch without an error.")
         .example("padright('ab', 'xyz', 7)", "abxyzxy"),
-    UDF_FUNCTION(r_padright, ret_cstring(), {cstring(), integer(), kFill})
+    UDF_FUNCTION(r_padright, ret_cstring(), {cstring("text"), integer("width"), kFill})
         .doc("padright with the width before the fill text.")
         .example("r_padright('ab', 7, 'xyz')", "abxyzxy"),
-    UDF_FUNCTION(padleft, ret_cstring(), {cstring(), kFill, integer()})
+    UDF_FUNCTION(padleft, ret_cstring(), {cstring("text"), kFill, integer("width")})
         .doc("The text filled on the left to the width in bytes with the fill text repeated so that it ends with "
              "its last byte next to the text; a width not above the length or an empty fill leaves the text, a "
              "width over 32,765 gives NULL.")
         .example("padleft('ab', 'xyz', 7)", "yzxyzab")
         .example("padleft('7', '0', 3)", "007"),
-    UDF_FUNCTION(r_padleft, ret_cstring(), {cstring(), integer(), kFill})
+    UDF_FUNCTION(r_padleft, ret_cstring(), {cstring("text"), integer("width"), kFill})
         .doc("padleft with the width before the fill text.")
         .example("r_padleft('5', 4, '0')", "0005"),
-    UDF_FUNCTION(padcenter, ret_cstring(), {cstring(), kFill, integer()})
+    UDF_FUNCTION(padcenter, ret_cstring(), {cstring("text"), kFill, integer("width")})
         .doc("The text centred in the width in bytes, the fill text repeated from its start on both sides (an odd "
              "byte goes to the left); a width not above the length or an empty fill leaves the text, a width over "
              "32,765 gives NULL.")
         .example("padcenter('ab', 'xyz', 7)", "xyzabxy")
         .example("padcenter('a', '*', 4)", "**a*"),
-    UDF_FUNCTION(ltrim, ret_cstring(), {cstring()})
+    UDF_FUNCTION(ltrim, ret_cstring(), {cstring("text")})
         .doc("The text without its leading white space (space, tab, line feed, vertical tab, form feed, carriage "
              "return).")
         .example("'[' || udf_ltrim(' a b ') || ']'", "[a b ]"),
-    UDF_FUNCTION(rtrim, ret_cstring(), {cstring()})
+    UDF_FUNCTION(rtrim, ret_cstring(), {cstring("text")})
         .doc("The text without its trailing white space (space, tab, line feed, vertical tab, form feed, carriage "
              "return).")
         .example("'[' || udf_rtrim(' a b ') || ']'", "[ a b]"),
-    UDF_FUNCTION(lrtrim, ret_cstring(), {cstring()})
+    UDF_FUNCTION(lrtrim, ret_cstring(), {cstring("text")})
         .doc("The text without its leading and trailing white space.")
         .example("lrtrim(' a b ')", "a b"),
-    UDF_FUNCTION(repeattrim, ret_cstring(), {cstring(), cstring()})
+    UDF_FUNCTION(repeattrim, ret_cstring(), {cstring("text"), cstring("chars")})
         .null_is_value()
-        .doc("The text with every run of the first byte of the second argument reduced to one; a NULL or empty "
-             "second argument leaves the text unchanged.")
+        .doc("The text with every run of the first byte of chars reduced to one; a NULL or empty chars leaves the "
+             "text unchanged.")
         .example("repeattrim('a,,,b,,c', ',')", "a,b,c")
         .example("repeattrim('a,,,b,,c', NULL)", "a,,,b,,c"),
-    UDF_FUNCTION(stripstring, ret_cstring(), {cstring(), cstring()})
-        .doc("The text without the bytes that occur in the set (second argument).")
+    UDF_FUNCTION(stripstring, ret_cstring(), {cstring("text"), cstring("chars")})
+        .doc("The text without the bytes that occur in chars.")
         .example("stripstring('a-b c', '- ')", "abc"),
-    UDF_FUNCTION(stripstringhold, ret_cstring(), {cstring(), cstring()})
-        .doc("Only the bytes of the text that occur in the set (second argument), in their order.")
+    UDF_FUNCTION(stripstringhold, ret_cstring(), {cstring("text"), cstring("chars")})
+        .doc("Only the bytes of the text that occur in chars, in their order.")
         .example("stripstringhold('a-b c', '- ')", "- "),
-    UDF_FUNCTION(digits, ret_cstring(), {cstring()})
+    UDF_FUNCTION(digits, ret_cstring(), {cstring("text")})
         .doc("Only the digits 0 to 9 of the text.")
         .example("digits('tel. 040/123')", "040123"),
-    UDF_FUNCTION(strrm, ret_cstring(), {cstring(), integer()})
-        .doc("The text without the byte at the 0-based position; a position outside the text removes the last "
+    UDF_FUNCTION(strrm, ret_cstring(), {cstring("text"), integer("pos")})
+        .doc("The text without the byte at the 0-based pos; a pos outside the text removes the last "
              "byte, and the empty string gives NULL.")
         .example("strrm('abc', 1)", "ac")
         .example("strrm('abc', 5)", "ab"))

@@ -228,27 +228,29 @@ UDF_EXPORT char* telefonnr(const char* s, const ISC_LONG* n) {
 }
 
 UDF_REGISTER(
-    UDF_FUNCTION(soundex, ret_cstring(5, Charset::Latin1), {cstring(kText, Charset::Latin1)})
+    UDF_FUNCTION(soundex, ret_cstring(5, Charset::Latin1), {cstring("text", kText, Charset::Latin1)})
         .doc("The Soundex key of an English name: the first character in upper case and four digits of the "
              "consonant groups that follow (0 for missing ones); the empty string gives ' 0000'.")
         .example("soundex('Robert')", "R1630")
         .example("soundex('Tymczak')", "T5200"),
-    UDF_FUNCTION(gsoundex, ret_cstring(), {cstring(kText, Charset::Latin1)})
+    UDF_FUNCTION(gsoundex, ret_cstring(), {cstring("text", kText, Charset::Latin1)})
         .doc("A phonetic key of a German name, of variable length: names that sound alike (Meier, Mayer; Müller, "
              "Mueller) get the same key; a text without letters gives the empty string.")
         .example("gsoundex('Meier')", "MAYR")
         .example("gsoundex('Müller')", "MYLR"),
-    UDF_FUNCTION(keyup, ret_cstring(), {cstring(kText, Charset::Latin1), integer()})
-        .doc("A sort key of at most maxlen bytes: the letters and digits of the text in upper case, accented "
+    UDF_FUNCTION(keyup, ret_cstring(),
+                 {cstring("text", kText, Charset::Latin1), integer("max_length")})
+        .doc("A sort key of at most max_length bytes: the letters and digits of the text in upper case, accented "
              "letters without their accents (Æ as AE, ß as SS), every other byte left out.")
         .example("keyup('Müller-Lüdenscheidt', 10)", "MULLERLUDE")
         .example("keyup('straße', 100)", "STRASSE"),
-    UDF_FUNCTION(collatebr, ret_cstring(), {cstring(kText, Charset::Latin1)})
+    UDF_FUNCTION(collatebr, ret_cstring(), {cstring("text", kText, Charset::Latin1)})
         .doc("The text with accented Latin-1 vowels, Ç, Ñ and Ý (capital or small) replaced by their plain capital "
              "letter; every other byte stays.")
         .example("collatebr('ação')", "aCAo"),
-    UDF_FUNCTION(telefonnr, ret_cstring(), {cstring(kText, Charset::Latin1), integer()})
-        .doc("The digits of a telephone number (and a leading +) with the last n replaced by asterisks; a number "
-             "shorter than n gives n asterisks.")
+    UDF_FUNCTION(telefonnr, ret_cstring(),
+                 {cstring("number", kText, Charset::Latin1), integer("hidden")})
+        .doc("The digits of a telephone number (and a leading +) with the last hidden digits replaced by asterisks; "
+             "a number shorter than hidden gives hidden asterisks.")
         .example("telefonnr('+12 (34) 567-890', 3)", "+1234567***")
         .example("telefonnr('+12 (34) 567-890', 0)", "+1234567890"))

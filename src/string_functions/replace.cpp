@@ -280,45 +280,50 @@ UDF_EXPORT char* excelstring(const char* s) {
 }
 
 UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_replacestring", "intern_excelstring"),
-    UDF_FUNCTION(r_strcmp, ret(Type::Integer), {cstring(), cstring()})
-        .doc("-1, 0 or 1 as the first text sorts before, equal to or after the second, byte by byte as unsigned "
+    UDF_FUNCTION(r_strcmp, ret(Type::Integer), {cstring("text1"), cstring("text2")})
+        .doc("-1, 0 or 1 as text1 sorts before, equal to or after text2, byte by byte as unsigned "
              "values.")
         .example("r_strcmp('a', 'b')", "-1")
         .example("r_strcmp('é', 'z')", "1"),
-    UDF_FUNCTION(equalstring, ret(Type::Integer), {cstring(), cstring()})
-        .doc("1 when the two texts are equal byte for byte (case counts), else 0.")
+    UDF_FUNCTION(equalstring, ret(Type::Integer), {cstring("text1"), cstring("text2")})
+        .doc("1 when text1 and text2 are equal byte for byte (case counts), else 0.")
         .example("equalstring('abc', 'abc')", "1")
         .example("equalstring('a', 'A')", "0"),
-    UDF_FUNCTION(stringcount, ret(Type::Integer), {cstring(), cstring()})
-        .doc("The number of non-overlapping occurrences of the pattern (second argument) in the text; NULL when "
+    UDF_FUNCTION(stringcount, ret(Type::Integer), {cstring("text"), cstring("pattern")})
+        .doc("The number of non-overlapping occurrences of the pattern in the text; NULL when "
              "the text or the pattern is empty.")
         .example("stringcount('abcabc', 'bc')", "2")
         .example("stringcount('aaa', 'aa')", "1"),
-    UDF_FUNCTION(r_stringcount, ret(Type::Integer), {cstring(), cstring()})
+    UDF_FUNCTION(r_stringcount, ret(Type::Integer), {cstring("pattern"), cstring("text")})
         .doc("stringcount with the pattern first and the text second.")
         .example("r_stringcount('bc', 'abcabc')", "2"),
-    UDF_FUNCTION(replacestring, ret_cstring(), {cstring(), cstring(), cstring(), integer(), integer()})
+    UDF_FUNCTION(replacestring, ret_cstring(),
+                 {cstring("text"), cstring("find"), cstring("replacement"), integer("every_match"),
+                  integer("ignore_case")})
         .smoke({"'Hello hello'", "'HELLO'", "'bye'", "1", "1"})
-        .doc("The text with the first match of find (every match when the fourth argument is not 0) replaced, "
-             "ignoring Latin-1 case when the fifth is not 0; an empty find gives the empty string.")
+        .doc("The text with the first match of find (every match when every_match is not 0) replaced by "
+             "replacement, ignoring Latin-1 case when ignore_case is not 0; an empty find gives the empty string.")
         .example("replacestring('Hello hello', 'HELLO', 'bye', 1, 1)", "bye bye")
         .example("replacestring('Hello hello', 'HELLO', 'bye', 0, 1)", "bye hello"),
-    UDF_FUNCTION(replace, ret_cstring(), {cstring(), cstring(), cstring()})
+    UDF_FUNCTION(replace, ret_cstring(), {cstring("text"), cstring("find"), cstring("replacement")})
         .smoke({"'a-b-c'", "'-'", "'--'"})
-        .doc("The text with every match of find replaced, case-sensitive; an empty find leaves the text unchanged.")
+        .doc("The text with every match of find replaced by replacement, case-sensitive; an empty find leaves the "
+             "text unchanged.")
         .example("udf_replace('a-b-c', '-', '--')", "a--b--c"),
-    UDF_FUNCTION(convertsymbols, ret_cstring(), {cstring(), cstring(kShort), cstring(kShort)})
+    UDF_FUNCTION(convertsymbols, ret_cstring(),
+                 {cstring("text"), cstring("from_chars", kShort), cstring("to_chars", kShort)})
         .smoke({"'abba'", "'ab'", "'ba'"})
-        .doc("The text with every byte found in from replaced by the byte at the same position in to; NULL when "
-             "from is longer than to.")
+        .doc("The text with every byte found in from_chars replaced by the byte at the same position in to_chars; "
+             "NULL when from_chars is longer than to_chars.")
         .example("convertsymbols('abba', 'ab', 'ba')", "baab")
         .example("convertsymbols('Müller', 'äöü', 'aou')", "Muller"),
-    UDF_FUNCTION(strstuff, ret_cstring(), {cstring(), integer(), integer(), cstring()})
-        .doc("The text with count bytes from the 1-based position removed and the insert put in their place; a "
-             "position of 0 or less inserts at the start, one beyond the end appends.")
+    UDF_FUNCTION(strstuff, ret_cstring(),
+                 {cstring("text"), integer("pos"), integer("length"), cstring("insertion")})
+        .doc("The text with length bytes from the 1-based pos removed and the insertion put in their place; a "
+             "pos of 0 or less inserts at the start, one beyond the end appends.")
         .example("strstuff('abcdef', 3, 2, 'XY')", "abXYef")
         .example("strstuff('abcdef', 99, 0, 'XY')", "abcdefXY"),
-    UDF_FUNCTION(excelstring, ret_cstring(static_cast<int>(udf::str::kExcelMaxContent) + 2), {cstring()})
+    UDF_FUNCTION(excelstring, ret_cstring(static_cast<int>(udf::str::kExcelMaxContent) + 2), {cstring("text")})
         .doc("The text as a quoted CSV field: in double quotes, quotation marks doubled, carriage returns dropped; "
              "the content is cut at 31,997 bytes, never inside a doubled mark.")
         .example("excelstring('say \"hi\"')", "\"say \"\"hi\"\"\"")

@@ -228,55 +228,56 @@ UDF_EXPORT char* domainfromemail(const char* address) {
 }
 
 UDF_REGISTER(
-    UDF_FUNCTION(wordcount, ret(Type::Integer), {cstring()})
+    UDF_FUNCTION(wordcount, ret(Type::Integer), {cstring("text")})
         .doc("The number of words of the text, a word being a run of bytes other than white space.")
         .example("wordcount(' a  b c ')", "3"),
-    UDF_FUNCTION(r_wordcount, ret(Type::Integer), {cstring(), cstring(kShort), integer()})
+    UDF_FUNCTION(r_wordcount, ret(Type::Integer), {cstring("text"), cstring("delimiters", kShort), integer("fields")})
         .smoke({"'a,,b'", "','", "1"})
-        .doc("With a switch of 0, the number of runs of bytes outside the delimiter set; with any other switch, the "
-             "number of fields (delimiters + 1, so empty fields count).")
+        .doc("With fields 0, the number of runs of bytes outside the delimiters; with any other fields, the number "
+             "of fields (delimiters found + 1, so empty fields count).")
         .example("r_wordcount('a,,b', ',', 0)", "2")
         .example("r_wordcount('a,,b', ',', 1)", "3"),
-    UDF_FUNCTION(wordnum, ret_cstring(), {cstring(), integer(), cstring(kShort), integer()})
+    UDF_FUNCTION(wordnum, ret_cstring(),
+                 {cstring("text"), integer("nth"), cstring("delimiters", kShort), integer("fields")})
         .smoke({"'a b'", "2", "' '", "0"})
-        .doc("The n-th word (counted from 1) of the text split at the delimiter set: with a switch of 0 runs of "
-             "delimiters separate words, otherwise each delimiter ends a field; the empty string when there is none.")
+        .doc("The nth word (counted from 1) of the text split at the delimiters: with fields 0 runs of delimiters "
+             "separate words, otherwise each delimiter ends a field; the empty string when there is none.")
         .example("wordnum('a,,b', 2, ',', 0)", "b")
         .example("wordnum('a,,b', 3, ',', 1)", "b"),
-    UDF_FUNCTION(findnthword, ret_cstring(), {cstring(), integer()})
-        .doc("The word with the 0-based number n of the text split at blanks (0x20 only); NULL when there is no "
+    UDF_FUNCTION(findnthword, ret_cstring(), {cstring("text"), integer("nth")})
+        .doc("The word with the 0-based number nth of the text split at blanks (0x20 only); NULL when there is no "
              "such word.")
         .example("findnthword('aa bb cc', 2)", "cc")
         .example("findnthword('aa bb cc', 3)", "NULL"),
-    UDF_FUNCTION(findword, ret_cstring(), {cstring(), integer()})
-        .doc("The blank-separated run of the text from the 0-based byte position on, after any blanks there; NULL "
-             "for a position outside the text, the empty string when only blanks follow.")
+    UDF_FUNCTION(findword, ret_cstring(), {cstring("text"), integer("pos")})
+        .doc("The blank-separated run of the text from the 0-based byte pos on, after any blanks there; NULL "
+             "for a pos outside the text, the empty string when only blanks follow.")
         .example("findword('ab  cd', 1)", "b")
         .example("findword('ab  cd', 2)", "cd"),
-    UDF_FUNCTION(findwordindex, ret(Type::Integer), {cstring(), integer()})
-        .doc("The 0-based position of the next letter or digit at or after the position (an apostrophe inside a "
+    UDF_FUNCTION(findwordindex, ret(Type::Integer), {cstring("text"), integer("pos")})
+        .doc("The 0-based position of the next letter or digit at or after pos (an apostrophe inside a "
              "word counts too), or -1 when there is none.")
         .example("findwordindex('--ab', 0)", "2")
         .example("findwordindex('---', 0)", "-1"),
-    UDF_FUNCTION(findwordindexnull, ret(Type::Integer), {cstring(), integer()})
+    UDF_FUNCTION(findwordindexnull, ret(Type::Integer), {cstring("text"), integer("pos")})
         .doc("findwordindex with NULL instead of -1 when no word byte follows.")
         .example("findwordindexnull('--ab', 0)", "2")
         .example("findwordindexnull('---', 0)", "NULL"),
-    UDF_FUNCTION(linewrap, ret_cstring(), {cstring(), integer(), integer()})
+    UDF_FUNCTION(linewrap, ret_cstring(), {cstring("text"), integer("pos"), integer("width")})
         .smoke({"'The quick brown fox'", "0", "10"})
-        .doc("The next line of at most width bytes from the 0-based start: it ends after the last white space that "
-             "fits, or is cut at the width when there is none; the empty string for a start outside the text.")
+        .doc("The next line of at most width bytes from the 0-based pos: it ends after the last white space that "
+             "fits, or is cut at the width when there is none; the empty string for a pos outside the text.")
         .example("linewrap('The quick brown fox', 10, 10)", "brown fox")
         .example("linewrap('abcdefghij klm', 0, 5)", "abcde"),
-    UDF_FUNCTION(stringlistitem, ret_cstring(), {cstring(), cstring(kShort)})
+    UDF_FUNCTION(stringlistitem, ret_cstring(), {cstring("entries"), cstring("entry_name", kShort)})
         .smoke({"'\"a=1\",\"b=22\"'", "'b'"})
-        .doc("From a list of quoted entries such as \"a=1\",\"b=22\", the entry that starts with the name and "
-             "'=', without its quotation marks; NULL when there is none.")
+        .doc("From entries, a list of quoted entries such as \"a=1\",\"b=22\", the entry that starts with "
+             "entry_name and '=', without its quotation marks; NULL when there is none.")
         .example("stringlistitem('\"a=1\",\"b=22\"', 'b')", "b=22")
         .example("stringlistitem('\"abc=1\"', 'ab')", "NULL"),
-    UDF_FUNCTION(domainfromemail, ret_cstring(), {cstring()})
+    UDF_FUNCTION(domainfromemail, ret_cstring(), {cstring("email")})
         .smoke({"'info@example.com  '"})
-        .doc("The text after the first @ of an e-mail address, trailing white space removed; the empty string "
+        .doc("The text after the first @ of the email address, trailing white space removed; the empty string "
              "without an @.")
         .example("domainfromemail('info@example.com')", "example.com")
         .example("domainfromemail('no address')", "(empty)"))

@@ -85,23 +85,25 @@ UDF_EXPORT ISC_LONG* u_rstrcmp(const char* a, const char* b) {
 }
 
 namespace {
-constexpr udf::reg::Arg kU8 = udf::reg::cstring(udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
+constexpr udf::reg::Arg utf8(const char* name) {
+    return udf::reg::cstring(name, udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
+}
 constexpr udf::reg::Result kU8Result = udf::reg::ret_cstring(udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
 }  // namespace
 
 UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("u_low_up"),
-    UDF_FUNCTION(u_upper, kU8Result, {kU8})
+    UDF_FUNCTION(u_upper, kU8Result, {utf8("text")})
         .doc("The text in upper case by Unicode's full, language-independent case mapping, which may lengthen it.")
         .example("u_upper('straße')", "STRASSE")
         .example("u_upper('ǆ')", "Ǆ"),
-    UDF_FUNCTION(u_lower, kU8Result, {kU8})
+    UDF_FUNCTION(u_lower, kU8Result, {utf8("text")})
         .doc("The text in lower case by Unicode's full, language-independent case mapping.")
         .example("u_lower('ÄÖÜ')", "äöü"),
-    UDF_FUNCTION(u_propercase, kU8Result, {kU8})
+    UDF_FUNCTION(u_propercase, kU8Result, {utf8("text")})
         .doc("Every word with its first letter or digit in upper case and the rest in lower case; any unit that is no letter or digit starts a new word.")
         .example("u_propercase('élan vital')", "Élan Vital")
         .example("u_propercase('o''neil mcdonald-smith')", "O'Neil Mcdonald-Smith"),
-    UDF_FUNCTION(u_rstrcmp, ret(Type::Integer), {kU8, kU8})
-        .doc("The comparison of the two texts in code point order: negative, 0 or positive.")
+    UDF_FUNCTION(u_rstrcmp, ret(Type::Integer), {utf8("text1"), utf8("text2")})
+        .doc("The comparison of text1 with text2 in code point order: negative, 0 or positive.")
         .example("SIGN(u_rstrcmp('a', 'b'))", "-1")
         .example("u_rstrcmp('äb', 'äb')", "0"))

@@ -155,41 +155,43 @@ UDF_EXPORT char* u_cyrillic_latin(const char* s) {
 }
 
 namespace {
-constexpr udf::reg::Arg kU8 = udf::reg::cstring(udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
+constexpr udf::reg::Arg utf8(const char* name) {
+    return udf::reg::cstring(name, udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
+}
 constexpr udf::reg::Result kU8Result = udf::reg::ret_cstring(udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
 constexpr udf::reg::Result kUnitResult = udf::reg::ret_cstring(1, udf::reg::Charset::Utf8);
 }  // namespace
 
 UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("utf82uchar", "uchar2utf8", "u_pred_succ"),
-    UDF_FUNCTION(u_stringlength, ret(Type::Integer), {kU8})
+    UDF_FUNCTION(u_stringlength, ret(Type::Integer), {utf8("text")})
         .doc("The number of UTF-16 code units of the UTF-8 text; a character outside the Basic Multilingual Plane counts 2.")
         .example("u_stringlength('äb')", "2")
         .example("u_stringlength('😀')", "2"),
-    UDF_FUNCTION(u_ord, ret(Type::Integer), {kU8})
+    UDF_FUNCTION(u_ord, ret(Type::Integer), {utf8("text")})
         .doc("The first UTF-16 code unit of the text (the high surrogate for a character outside the Basic Multilingual Plane); 0 for the empty text.")
         .example("u_ord('€')", "8364")
         .example("u_ord('')", "0"),
-    UDF_FUNCTION(u_substr, ret(Type::Integer), {kU8, kU8})
+    UDF_FUNCTION(u_substr, ret(Type::Integer), {utf8("text"), utf8("pattern")})
         .doc("The 0-based position, in UTF-16 code units, of the first occurrence of the pattern in the text; NULL when it does not occur (substr answers -1).")
         .example("u_substr('aäb', 'b')", "2")
         .example("u_substr('abc', 'x')", "NULL"),
-    UDF_FUNCTION(u_blobsubstr, ret(Type::Integer), {blob(), kU8})
+    UDF_FUNCTION(u_blobsubstr, ret(Type::Integer), {blob("blob_data"), utf8("pattern")})
         .doc("The 0-based position, in UTF-16 code units, of the pattern in the BLOB's text without its trailing white space; -1 when it does not occur.")
         .example("u_blobsubstr(CAST('aäb' AS BLOB SUB_TYPE TEXT), 'b')", "2")
         .example("u_blobsubstr(CAST('abc   ' AS BLOB SUB_TYPE TEXT), ' ')", "-1"),
-    UDF_FUNCTION(u_character, kUnitResult, {integer()})
+    UDF_FUNCTION(u_character, kUnitResult, {integer("code")})
         .smoke({"8364"})
-        .doc("The character of the UTF-16 code unit given by the low 16 bits of the code; the empty text for 0, U+FFFD for a surrogate unit.")
+        .doc("The character of the UTF-16 code unit given by the low 16 bits of code; the empty text for 0, U+FFFD for a surrogate unit.")
         .example("u_character(8364)", "€")
         .example("u_character(65601)", "A"),
-    UDF_FUNCTION(u_successor, kUnitResult, {kU8, integer()})
-        .doc("The character whose UTF-16 code unit is the first unit of the text plus n, modulo 65,536.")
+    UDF_FUNCTION(u_successor, kUnitResult, {utf8("text"), integer("steps")})
+        .doc("The character whose UTF-16 code unit is the first unit of the text plus steps, modulo 65,536.")
         .example("u_successor('a', 1)", "b")
         .example("u_successor('a', 65536)", "a"),
-    UDF_FUNCTION(u_predecessor, kUnitResult, {kU8, integer()})
-        .doc("The character whose UTF-16 code unit is the first unit of the text minus n, modulo 65,536.")
+    UDF_FUNCTION(u_predecessor, kUnitResult, {utf8("text"), integer("steps")})
+        .doc("The character whose UTF-16 code unit is the first unit of the text minus steps, modulo 65,536.")
         .example("u_predecessor('b', 1)", "a"),
-    UDF_FUNCTION(u_cyrillic_latin, kU8Result, {kU8})
+    UDF_FUNCTION(u_cyrillic_latin, kU8Result, {utf8("text")})
         .doc("The text with every Cyrillic code unit from U+0400 to U+052F replaced by one Latin letter (Щ by Ŝ, Љ by ǈ) or, where it has none, a blank.")
         .example("u_cyrillic_latin('Щука')", "Ŝuka")
         .example("u_cyrillic_latin('Љиљана')", "ǈiǉana"))

@@ -59,18 +59,20 @@ UDF_EXPORT char* u_linewrap(const char* s, const ISC_LONG* start, const ISC_LONG
 }
 
 namespace {
-constexpr udf::reg::Arg kU8 = udf::reg::cstring(udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
+constexpr udf::reg::Arg utf8(const char* name) {
+    return udf::reg::cstring(name, udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
+}
 constexpr udf::reg::Result kU8Result = udf::reg::ret_cstring(udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
 }  // namespace
 
 UDF_REGISTER(
-    UDF_FUNCTION(u_findword, kU8Result, {kU8, integer()})
+    UDF_FUNCTION(u_findword, kU8Result, {utf8("text"), integer("pos")})
         .smoke({"'ab  cd'", "2"})
-        .doc("The word (a run of units that are not white space) at or after the 0-based UTF-16 position; a negative position counts as 0, a position at or after the end gives NULL.")
+        .doc("The word (a run of units that are not white space) at or after the 0-based UTF-16 pos; a negative pos counts as 0, a pos at or after the end gives NULL.")
         .example("u_findword('ab  cd', 2)", "cd")
         .example("u_findword('ab  cd', -3)", "ab"),
-    UDF_FUNCTION(u_linewrap, kU8Result, {kU8, integer(), integer()})
+    UDF_FUNCTION(u_linewrap, kU8Result, {utf8("text"), integer("pos"), integer("width")})
         .smoke({"'hello world'", "0", "5"})
-        .doc("The next line of at most width UTF-16 code units from the 0-based start, ended before the last white-space unit that fits (the unit just after the window first) and without it, or cut hard at width when there is none.")
+        .doc("The next line of at most width UTF-16 code units from the 0-based pos, ended before the last white-space unit that fits (the unit just after the window first) and without it, or cut hard at width when there is none.")
         .example("u_linewrap('hello world', 0, 8)", "hello")
         .example("u_linewrap('abcdefghij klm', 0, 5)", "abcde"))

@@ -71,25 +71,27 @@ UDF_EXPORT char* u_padcenter(const char* s, const char* fill, const ISC_LONG* wi
 }
 
 namespace {
-constexpr udf::reg::Arg kU8 = udf::reg::cstring(udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
+constexpr udf::reg::Arg utf8(const char* name) {
+    return udf::reg::cstring(name, udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
+}
 // Fill texts are short, as for the single-byte pad functions: the server
 // zeroes every declared argument byte before each call.
-constexpr udf::reg::Arg kFill = udf::reg::cstring(udf::reg::kShort, udf::reg::Charset::Utf8);
+constexpr udf::reg::Arg kFill = udf::reg::cstring("fill", udf::reg::kShort, udf::reg::Charset::Utf8);
 constexpr udf::reg::Result kU8Result = udf::reg::ret_cstring(udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
 }  // namespace
 
 UDF_REGISTER(
-    UDF_FUNCTION(u_padleft, kU8Result, {kU8, kFill, integer()})
+    UDF_FUNCTION(u_padleft, kU8Result, {utf8("text"), kFill, integer("width")})
         .smoke({"'äb'", "'*'", "5"})
         .doc("The text preceded by the fill, repeated from its start and cut to fit, to width UTF-16 code units; unchanged when it is already that wide or the fill is empty.")
         .example("u_padleft('äb', '*', 5)", "***äb")
         .example("u_padleft('x', 'ab', 6)", "ababax"),
-    UDF_FUNCTION(u_padright, kU8Result, {kU8, kFill, integer()})
+    UDF_FUNCTION(u_padright, kU8Result, {utf8("text"), kFill, integer("width")})
         .smoke({"'äb'", "'*'", "5"})
         .doc("The text followed by the fill, repeated from its start and cut to fit, to width UTF-16 code units; unchanged when it is already that wide or the fill is empty.")
         .example("u_padright('äb', 'xy', 5)", "äbxyx")
         .example("u_padright('abcdef', '*', 3)", "abcdef"),
-    UDF_FUNCTION(u_padcenter, kU8Result, {kU8, kFill, integer()})
+    UDF_FUNCTION(u_padcenter, kU8Result, {utf8("text"), kFill, integer("width")})
         .smoke({"'ab'", "'-'", "5"})
         .doc("The text with the fill on both sides to width UTF-16 code units, each side repeating the fill from its start; an odd unit goes to the left.")
         .example("u_padcenter('ab', '-', 5)", "--ab-"))

@@ -265,35 +265,42 @@ UDF_EXPORT BLOBCALLBACK u_blobreplacestring(BLOBCALLBACK blob, const char* searc
 }
 
 namespace {
-constexpr udf::reg::Arg kU8 = udf::reg::cstring(udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
+constexpr udf::reg::Arg utf8(const char* name) {
+    return udf::reg::cstring(name, udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
+}
 // Translation sets are short, as for the single-byte convertsymbols.
-constexpr udf::reg::Arg kSet = udf::reg::cstring(udf::reg::kShort, udf::reg::Charset::Utf8);
+constexpr udf::reg::Arg utf8_set(const char* name) {
+    return udf::reg::cstring(name, udf::reg::kShort, udf::reg::Charset::Utf8);
+}
 constexpr udf::reg::Result kU8Result = udf::reg::ret_cstring(udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
 }  // namespace
 
 UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("u_findchar", "u_strip", "intern_u_replacestring"),
-    UDF_FUNCTION(u_convertsymbols, kU8Result, {kU8, kSet, kSet})
+    UDF_FUNCTION(u_convertsymbols, kU8Result, {utf8("text"), utf8_set("from_chars"), utf8_set("to_chars")})
         .smoke({"'Müller'", "'äöü'", "'aou'"})
-        .doc("The text with every UTF-16 code unit found in from replaced by the unit at the same position in to, in one pass; NULL when to is shorter than from.")
+        .doc("The text with every UTF-16 code unit found in from_chars replaced by the unit at the same position in to_chars, in one pass; NULL when to_chars is shorter than from_chars.")
         .example("u_convertsymbols('Müller', 'äöü', 'aou')", "Muller")
         .example("u_convertsymbols('Müller', 'äöü', 'ao')", "NULL"),
-    UDF_FUNCTION(u_stripstring, kU8Result, {kU8, kU8})
+    UDF_FUNCTION(u_stripstring, kU8Result, {utf8("text"), utf8("chars")})
         .smoke({"'a-b_c'", "'-_'"})
-        .doc("The text without the UTF-16 code units that occur in the set.")
+        .doc("The text without the UTF-16 code units that occur in chars.")
         .example("u_stripstring('a-b_c', '-_')", "abc"),
-    UDF_FUNCTION(u_stripstringhold, kU8Result, {kU8, kU8})
+    UDF_FUNCTION(u_stripstringhold, kU8Result, {utf8("text"), utf8("chars")})
         .smoke({"'a-b_c'", "'-_'"})
-        .doc("Only the UTF-16 code units of the text that occur in the set.")
+        .doc("Only the UTF-16 code units of the text that occur in chars.")
         .example("u_stripstringhold('a-b_c', '-_')", "-_"),
-    UDF_FUNCTION(u_replacestring, kU8Result, {kU8, kU8, kU8, integer(), integer()})
+    UDF_FUNCTION(u_replacestring, kU8Result,
+                 {utf8("text"), utf8("find"), utf8("replacement"), integer("every_match"), integer("ignore_case")})
         .smoke({"'Abc abc'", "'abc'", "'x'", "1", "1"})
-        .doc("The text with the first (all = 0) or every occurrence of the search text replaced, compared exactly or, with ignore case nonzero, by Unicode case folding; an empty search text gives the empty text.")
+        .doc("The text with the first (every_match = 0) or every occurrence of find replaced by replacement, compared exactly or, with ignore_case nonzero, by Unicode case folding; an empty find gives the empty text.")
         .example("u_replacestring('Abc abc', 'abc', 'x', 1, 1)", "x x")
         .example("u_replacestring('Abc abc', 'abc', 'x', 1, 0)", "Abc x")
         .example("u_replacestring('ÄÖÜ äöü', 'äöü', 'x', 0, 1)", "x äöü"),
-    UDF_FUNCTION(u_blobreplacestring, ret_parameter(6), {blob(), kU8, kU8, integer(), integer(), blob()})
+    UDF_FUNCTION(u_blobreplacestring, ret_parameter(6),
+                 {blob("blob_data"), utf8("find"), utf8("replacement"), integer("every_match"), integer("ignore_case"),
+                  blob()})
         .null_is_value()
         .smoke({"CAST('Abc abc' AS BLOB SUB_TYPE TEXT)", "'abc'", "'x'", "1", "1"})
-        .doc("The BLOB's text without trailing white space, after the replacement of u_replacestring, into the result BLOB; a NULL search text, replacement or flag leaves the text unchanged.")
+        .doc("The BLOB's text without trailing white space, after the replacement of u_replacestring, into the result BLOB; a NULL find, replacement, every_match or ignore_case leaves the text unchanged.")
         .example("u_blobreplacestring(CAST('Abc abc' AS BLOB SUB_TYPE TEXT), 'abc', 'x', 1, 1)", "x x")
         .example("u_blobreplacestring(CAST('äbc  ' AS BLOB SUB_TYPE TEXT), NULL, 'x', 1, 1)", "äbc"))

@@ -131,37 +131,39 @@ UDF_EXPORT char* u_repeattrim(const char* s, const char* c) {
 }
 
 namespace {
-constexpr udf::reg::Arg kU8 = udf::reg::cstring(udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
+constexpr udf::reg::Arg utf8(const char* name) {
+    return udf::reg::cstring(name, udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
+}
 constexpr udf::reg::Result kU8Result = udf::reg::ret_cstring(udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
 }  // namespace
 
 UDF_REGISTER(
-    UDF_FUNCTION(u_left, kU8Result, {kU8, integer()})
-        .doc("The first count UTF-16 code units of the text; the whole text when it is shorter, the empty text for a count of 0 or less.")
+    UDF_FUNCTION(u_left, kU8Result, {utf8("text"), integer("length")})
+        .doc("The first length UTF-16 code units of the text; the whole text when it is shorter, the empty text for a length of 0 or less.")
         .example("u_left('äöü', 2)", "äö"),
-    UDF_FUNCTION(u_right, kU8Result, {kU8, integer()})
-        .doc("The last count UTF-16 code units of the text; the whole text when it is shorter, the empty text for a count of 0 or less.")
+    UDF_FUNCTION(u_right, kU8Result, {utf8("text"), integer("length")})
+        .doc("The last length UTF-16 code units of the text; the whole text when it is shorter, the empty text for a length of 0 or less.")
         .example("u_right('äöü', 2)", "öü"),
-    UDF_FUNCTION(u_mid, kU8Result, {kU8, integer(), integer()})
+    UDF_FUNCTION(u_mid, kU8Result, {utf8("text"), integer("pos"), integer("length")})
         .smoke({"'äöüß'", "1", "2"})
-        .doc("count UTF-16 code units from the 0-based start; the empty text for a negative start, a count of 0 or less, or a start at or after the end.")
+        .doc("length UTF-16 code units of the text from the 0-based pos; the empty text for a negative pos, a length of 0 or less, or a pos at or after the end.")
         .example("u_mid('äöüß', 1, 2)", "öü")
         .example("u_mid('äöüß', -1, 2)", "(empty)"),
-    UDF_FUNCTION(u_strrm, kU8Result, {kU8, integer()})
-        .doc("The text without the UTF-16 code unit at the 0-based position; unchanged for a position outside the text, NULL for the empty text.")
+    UDF_FUNCTION(u_strrm, kU8Result, {utf8("text"), integer("pos")})
+        .doc("The text without the UTF-16 code unit at the 0-based pos; unchanged for a pos outside the text, NULL for the empty text.")
         .example("u_strrm('abc', 1)", "ac")
         .example("u_strrm('abc', 5)", "abc"),
-    UDF_FUNCTION(u_strstuff, kU8Result, {kU8, integer(), integer(), kU8})
+    UDF_FUNCTION(u_strstuff, kU8Result, {utf8("text"), integer("pos"), integer("length"), utf8("insertion")})
         .smoke({"'abcdef'", "3", "2", "'XY'"})
-        .doc("The text with count UTF-16 code units removed at the 1-based position and the insert put in their place; a negative count removes nothing.")
+        .doc("The text with length UTF-16 code units removed at the 1-based pos and the insertion put in their place; a negative length removes nothing.")
         .example("u_strstuff('abcdef', 3, 2, 'XY')", "abXYef")
         .example("u_strstuff('abcdef', 3, 0, 'XY')", "abXYcdef"),
-    UDF_FUNCTION(u_reverse, kU8Result, {kU8})
+    UDF_FUNCTION(u_reverse, kU8Result, {utf8("text")})
         .doc("The characters of the text in reverse order; a character outside the Basic Multilingual Plane stays whole.")
         .example("u_reverse('aäb')", "bäa")
         .example("u_reverse('a😀b')", "b😀a"),
-    UDF_FUNCTION(u_repeattrim, kU8Result, {kU8, kU8})
+    UDF_FUNCTION(u_repeattrim, kU8Result, {utf8("text"), utf8("chars")})
         .smoke({"'a,,,b'", "','"})
-        .doc("The text with every run of the first UTF-16 code unit of the second argument reduced to one; NULL when the second argument is empty.")
+        .doc("The text with every run of the first UTF-16 code unit of chars reduced to one; NULL when chars is empty.")
         .example("u_repeattrim('a,,,b,,c', ',')", "a,b,c")
         .example("u_repeattrim('abc', '')", "NULL"))

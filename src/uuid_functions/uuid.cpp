@@ -312,7 +312,7 @@ UDF_EXPORT ISC_LONG check_uuid(const char* text) { return text && is_guid(text) 
 UDF_EXPORT ISC_LONG check_uuidcompr(const char* text) { return text && is_compressed(text) ? 1 : 0; }
 
 namespace {
-constexpr udf::reg::Arg kGuid = udf::reg::cstring(udf::reg::kShort, udf::reg::Charset::None);
+constexpr udf::reg::Arg kUuid = udf::reg::cstring("uuid", udf::reg::kShort, udf::reg::Charset::None);
 }  // namespace
 
 UDF_REGISTER_WITH_INTERNALS(
@@ -342,39 +342,39 @@ UDF_REGISTER_WITH_INTERNALS(
         .not_deterministic()
         .doc("A new version-4 UUID in the compressed form.")
         .example("CHAR_LENGTH(uuid4compr())", "22"),
-    UDF_FUNCTION(compressuuid, ret_cstring(22, Charset::None), {kGuid})
+    UDF_FUNCTION(compressuuid, ret_cstring(22, Charset::None), {kUuid})
         .doc("The compressed form of a canonical UUID text; \"Input no RFC4122 UUID\" for any other text.")
         .example("compressuuid('12345678-9abc-1def-8123-456789abcdef')", "*3NsafnSwXUFrjafkGB3Ns")
         .example("compressuuid('hello')", "Input no RFC4122 UUID"),
-    UDF_FUNCTION(expanduuidcompr, ret_cstring(36, Charset::None), {kGuid})
+    UDF_FUNCTION(expanduuidcompr, ret_cstring(36, Charset::None), {kUuid})
         .doc("The canonical form of a compressed UUID text; \"Input no compressed UUID\" for any other text.")
         .example("expanduuidcompr('*3NsafnSwXUFrjafkGB3Ns')", "12345678-9abc-1def-8123-456789abcdef"),
-    UDF_FUNCTION(uuidversion, ret_cstring(3, Charset::None), {kGuid})
+    UDF_FUNCTION(uuidversion, ret_cstring(3, Charset::None), {kUuid})
         .doc("'V1a' (version 1, interface address), 'V1b' (version 1, random node) or 'V' and the version digit. "
              "NULL for a text too short to hold the version (or, for version 1, the first node byte).")
         .example("uuidversion('12345678-9abc-1def-8123-456789abcdef')", "V1a")
         .example("uuidversion('12345678-9abc-4def-8123-456789abcdef')", "V4"),
-    UDF_FUNCTION(uuid1macmac, ret_cstring(17, Charset::None), {kGuid})
+    UDF_FUNCTION(uuid1macmac, ret_cstring(17, Charset::None), {kUuid})
         .doc("The node of a version-1 UUID as an interface address; NULL for other versions, a random node or a "
              "malformed text.")
         .example("uuid1macmac('12345678-9abc-1def-8123-456789abcdef')", "45:67:89:ab:cd:ef"),
-    UDF_FUNCTION(uuid1maccomprmac, ret_cstring(17, Charset::None), {kGuid})
+    UDF_FUNCTION(uuid1maccomprmac, ret_cstring(17, Charset::None), {kUuid})
         .doc("The same for a compressed UUID (version bit 12 set).")
         .example("uuid1maccomprmac('*3NsafnSwXUFrjafkGB3Ns')", "45:67:89:ab:cd:ef"),
-    UDF_FUNCTION(uuid1timestamp, ret(Type::Timestamp), {kGuid})
+    UDF_FUNCTION(uuid1timestamp, ret(Type::Timestamp), {kUuid})
         .doc("The creation time of a version-1 UUID in whole seconds, in the server's time zone; NULL for other "
              "versions or a malformed text.")
         .example("uuid1timestamp('6f209880-a9dc-11de-8123-456789abcdef')", "2009-09-25 14:05:09.0000"),
-    UDF_FUNCTION(uuid1comprtimestamp, ret(Type::Timestamp), {kGuid})
+    UDF_FUNCTION(uuid1comprtimestamp, ret(Type::Timestamp), {kUuid})
         .doc("The creation time of a compressed UUID whose version bit 12 is set.")
         .example("uuid1comprtimestamp(compressuuid('6f209880-a9dc-11de-8123-456789abcdef'))",
                  "2009-09-25 14:05:09.0000"),
-    UDF_FUNCTION(check_uuid, by_value(Type::Integer), {kGuid})
+    UDF_FUNCTION(check_uuid, by_value(Type::Integer), {kUuid})
         .null_is_value()
         .doc("1 when the text starts with exactly 36 hexadecimal digits and hyphens, else 0 (NULL gives 0).")
         .example("check_uuid('12345678-9abc-1def-8123-456789abcdef')", "1")
         .example("check_uuid(NULL)", "0"),
-    UDF_FUNCTION(check_uuidcompr, by_value(Type::Integer), {kGuid})
+    UDF_FUNCTION(check_uuidcompr, by_value(Type::Integer), {kUuid})
         .null_is_value()
         .doc("1 when the text starts with exactly 22 letters, digits, '!' or '*', else 0 (NULL gives 0).")
         .example("check_uuidcompr('*3NsafnSwXUFrjafkGB3Ns')", "1")

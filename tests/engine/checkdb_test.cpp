@@ -184,7 +184,7 @@ SET TERM ;^
                          "procedure P", "view V", ": a DROP would fail"});
     const std::string fix = fixes(r.out);
     EXPECT_EQ(fix.find("DROP"), std::string::npos) << fix;
-    EXPECT_NE(fix.find("CREATE OR ALTER FUNCTION MID (\n  p1 VARCHAR(40) CHARACTER SET ISO8859_1,"), std::string::npos)
+    EXPECT_NE(fix.find("CREATE OR ALTER FUNCTION MID (\n  text VARCHAR(40) CHARACTER SET ISO8859_1,"), std::string::npos)
         << fix;
     db.conn().run_script(fix);
     const auto again = dba(db, "check");

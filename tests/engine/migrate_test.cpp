@@ -100,9 +100,9 @@ TEST_F(Migrate, LegacyToUdrKeepsEveryDependentAnswering) {
     auto r = dba(db, "migrate", "--dry-run");
     EXPECT_EQ(r.status, 0) << r.out;
     for (const char* w : {"-- 4 declarations to UDR, in one transaction\nSET AUTODDL OFF;\n",
-                          "CREATE OR ALTER FUNCTION SUBSTR_80 (\n  p1 VARCHAR(80) CHARACTER SET ISO8859_1,\n  p2 INTEGER,",
+                          "CREATE OR ALTER FUNCTION SUBSTR_80 (\n  text VARCHAR(80) CHARACTER SET ISO8859_1,\n  pos INTEGER,",
                           "RETURNS VARCHAR(80) CHARACTER SET ISO8859_1 DETERMINISTIC\n  EXTERNAL NAME 'udflib_udr!mid' ENGINE UDR;",
-                          "CREATE OR ALTER FUNCTION U_UPPER (\n  p1 VARCHAR(100) CHARACTER SET UTF8)",
+                          "CREATE OR ALTER FUNCTION U_UPPER (\n  text VARCHAR(100) CHARACTER SET UTF8)",
                           "EXTERNAL NAME 'udflib_udr!addday' ENGINE UDR;", "\nCOMMIT;\n"})
         EXPECT_NE(r.out.find(w), std::string::npos) << w << "\n" << r.out;
     EXPECT_NE(dba(db, "check").out.find("4 declarations of this library checked (0 UDR)"), std::string::npos);

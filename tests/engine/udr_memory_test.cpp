@@ -32,8 +32,11 @@ std::string calls(long turns) {
 
 struct UdrMemory : fbtest::EngineTest {};
 
+// The short-text UDR script: the memory does not depend on the declared
+// lengths, and at 32,765 bytes the engine's copies of the messages would make
+// these 10,000,000 calls take minutes on a loaded machine.
 TEST_F(UdrMemory, TenMillionCallsLeaveTheServersMemoryFlat) {
-    fb::TestDatabase db(fb::library_scripts(fb::Binding::Udr));
+    fb::TestDatabase db({UDFLIB_UDR_SHORT_SQL});
     auto pool = [&] {
         const auto rows = db.conn().query_text(
             "SELECT m.MON$MEMORY_USED FROM MON$MEMORY_USAGE m JOIN MON$ATTACHMENTS a "
