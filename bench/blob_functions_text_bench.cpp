@@ -66,9 +66,8 @@ char* plain_read(MemBlob& b) {
     auto* s = static_cast<char*>(std::malloc(b.size + 1));
     std::size_t filled = 0;
     ISC_USHORT len = 0;
-    while (filled < b.size &&
-           MemBlob::get(&b, reinterpret_cast<ISC_UCHAR*>(s) + filled,
-                        static_cast<ISC_USHORT>(std::min<std::size_t>(b.size - filled, 65535)), &len))
+    while (filled < b.size && MemBlob::get(&b, reinterpret_cast<ISC_UCHAR*>(s) + filled,
+                                           static_cast<ISC_USHORT>(std::min<std::size_t>(b.size - filled, 65535)), &len))
         filled += len;
     s[filled] = '\0';
     return s;
@@ -156,7 +155,8 @@ void BM_ref_read_strstr_replace(benchmark::State& st) {
         std::free(s);
         MemBlob out(0);
         for (std::size_t k = 0; k < n; k += 65535)
-            MemBlob::put(&out, reinterpret_cast<ISC_UCHAR*>(r) + k, static_cast<ISC_USHORT>(std::min<std::size_t>(n - k, 65535)));
+            MemBlob::put(&out, reinterpret_cast<ISC_UCHAR*>(r) + k,
+                         static_cast<ISC_USHORT>(std::min<std::size_t>(n - k, 65535)));
         std::free(r);
     });
 }

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "date_functions/formatting.h"
-#include "shared/language.h"
 #include "date_functions/names.h"
+#include "shared/language.h"
 #include "udf/frame.h"
 
 namespace {

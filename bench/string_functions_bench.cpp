@@ -21,10 +21,10 @@ constexpr ISC_LONG kLongLen = 30000;
 // Inputs of length n, built once per benchmark.
 struct Inputs {
     ISC_LONG n, quarter, half;
-    std::string text;     // letters, ending in "xyz" (found only at the end)
-    std::string padded;   // a quarter of blanks on each side
-    std::string mixed;    // words, punctuation, digits and runs of commas
-    std::string halftext; // half the length, for padding to n
+    std::string text;      // letters, ending in "xyz" (found only at the end)
+    std::string padded;    // a quarter of blanks on each side
+    std::string mixed;     // words, punctuation, digits and runs of commas
+    std::string halftext;  // half the length, for padding to n
     explicit Inputs(ISC_LONG len) : n(len), quarter(len / 4), half(len / 2) {
         for (ISC_LONG i = 0; i < n - 3; ++i) text += static_cast<char>('a' + i % 23);
         text += "xyz";

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cctype>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "string_functions/case.h"
@@ -15,7 +15,10 @@ namespace {
 
 // Mixed German/French text with accented letters, digits and punctuation.
 std::string text(std::size_t n) {
-    static const std::string unit = "M\xFCller-L\xFC" "denscheidt stra\xDF" "e \xE9lan 3RD o'neil, ";
+    static const std::string unit =
+        "M\xFCller-L\xFC"
+        "denscheidt stra\xDF"
+        "e \xE9lan 3RD o'neil, ";
     std::string s;
     while (s.size() < n) s += unit;
     s.resize(n);

@@ -149,12 +149,8 @@ const int registered = [] {
         consume(replacestring(t.bytes.c_str(), t.FIND1.c_str(), t.repl1.c_str(), &kOne, &kOne));
     });
     // Padding from half the text to its full length.
-    add("u_padleft", [](const Text& t, bool) {
-        consume(u_padleft(t.half8.c_str(), t.fill8.c_str(), &t.chars));
-    });
-    add("padleft", [](const Text& t, bool) {
-        consume(padleft(t.half1.c_str(), t.fill1.c_str(), &t.chars));
-    });
+    add("u_padleft", [](const Text& t, bool) { consume(u_padleft(t.half8.c_str(), t.fill8.c_str(), &t.chars)); });
+    add("padleft", [](const Text& t, bool) { consume(padleft(t.half1.c_str(), t.fill1.c_str(), &t.chars)); });
     add("u_stringlength", [](const Text& t, bool) { consume(u_stringlength(t.utf8.c_str())); });
     add("stringlength", [](const Text& t, bool) { consume(stringlength(t.bytes.c_str())); });
     add("convert_one_pass", [](const Text& t, bool) {

@@ -58,7 +58,8 @@ public:
         check(st_);
     }
     void execute(std::string sql) {
-        while (!sql.empty() && (std::isspace(static_cast<unsigned char>(sql.back())) || sql.back() == ';')) sql.pop_back();
+        while (!sql.empty() && (std::isspace(static_cast<unsigned char>(sql.back())) || sql.back() == ';'))
+            sql.pop_back();
         isc_dsql_execute_immediate(st_, &db_, &tr_, 0, sql.c_str(), 3, nullptr);
         check(st_);
     }
@@ -142,8 +143,8 @@ std::string dependent_word(int type) {
 std::string sql_identifier(const std::string& name) {
     bool plain = !name.empty() && std::isupper(static_cast<unsigned char>(name[0]));
     for (char ch : name)
-        plain = plain && (std::isupper(static_cast<unsigned char>(ch)) || std::isdigit(static_cast<unsigned char>(ch)) ||
-                          ch == '_' || ch == '$');
+        plain = plain && (std::isupper(static_cast<unsigned char>(ch)) ||
+                          std::isdigit(static_cast<unsigned char>(ch)) || ch == '_' || ch == '$');
     if (plain) return name;
     std::string q = "\"";
     for (char ch : name) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
@@ -207,15 +208,16 @@ std::vector<Declaration> read_declarations(const Connect& c) {
     const std::string sql =
         "SELECT " + std::string(schemas ? "TRIM(f.RDB$SCHEMA_NAME)" : "CAST(NULL AS VARCHAR(1))") +
         ", TRIM(f.RDB$FUNCTION_NAME), TRIM(COALESCE(f.RDB$ENGINE_NAME, '')), TRIM(COALESCE(f.RDB$MODULE_NAME, '')), "
-        "TRIM(COALESCE(f.RDB$ENTRYPOINT, '')), " + i("COALESCE(f.RDB$RETURN_ARGUMENT, 0)") + ", " +
-        i("a.RDB$ARGUMENT_POSITION") + ", TRIM(a.RDB$ARGUMENT_NAME), " + i("a.RDB$MECHANISM") + ", " +
-        i("COALESCE(a.RDB$FIELD_TYPE, d.RDB$FIELD_TYPE)") + ", " + i("COALESCE(a.RDB$FIELD_SUB_TYPE, d.RDB$FIELD_SUB_TYPE)") +
-        ", " + i("COALESCE(a.RDB$FIELD_SCALE, d.RDB$FIELD_SCALE)") + ", " +
+        "TRIM(COALESCE(f.RDB$ENTRYPOINT, '')), " +
+        i("COALESCE(f.RDB$RETURN_ARGUMENT, 0)") + ", " + i("a.RDB$ARGUMENT_POSITION") + ", TRIM(a.RDB$ARGUMENT_NAME), " +
+        i("a.RDB$MECHANISM") + ", " + i("COALESCE(a.RDB$FIELD_TYPE, d.RDB$FIELD_TYPE)") + ", " +
+        i("COALESCE(a.RDB$FIELD_SUB_TYPE, d.RDB$FIELD_SUB_TYPE)") + ", " +
+        i("COALESCE(a.RDB$FIELD_SCALE, d.RDB$FIELD_SCALE)") + ", " +
         i("COALESCE(a.RDB$FIELD_PRECISION, d.RDB$FIELD_PRECISION)") + ", " +
         i("COALESCE(a.RDB$FIELD_LENGTH, d.RDB$FIELD_LENGTH)") + ", " +
         i("COALESCE(a.RDB$CHARACTER_LENGTH, d.RDB$CHARACTER_LENGTH)") + ", " +
-        i("COALESCE(a.RDB$CHARACTER_SET_ID, d.RDB$CHARACTER_SET_ID)") +
-        ", TRIM(cs.RDB$CHARACTER_SET_NAME), " + i("cs.RDB$BYTES_PER_CHARACTER") +
+        i("COALESCE(a.RDB$CHARACTER_SET_ID, d.RDB$CHARACTER_SET_ID)") + ", TRIM(cs.RDB$CHARACTER_SET_NAME), " +
+        i("cs.RDB$BYTES_PER_CHARACTER") +
         " FROM RDB$FUNCTIONS f LEFT JOIN RDB$FUNCTION_ARGUMENTS a ON a.RDB$FUNCTION_NAME = f.RDB$FUNCTION_NAME "
         "AND a.RDB$PACKAGE_NAME IS NOT DISTINCT FROM f.RDB$PACKAGE_NAME " +
         (schemas ? "AND a.RDB$SCHEMA_NAME = f.RDB$SCHEMA_NAME " : "") +
@@ -263,7 +265,8 @@ std::vector<Declaration> read_declarations(const Connect& c) {
         p.bytes_per_char = std::max(1, num(r[17], 1));
         const bool text = p.blr == 14 || p.blr == 37 || p.blr == 40 || p.blr == 261;
         if (text) p.charset = str(r[16]);
-        if (p.blr == 14 || p.blr == 37 || p.blr == 40) p.chars = num(r[14]) > 0 ? num(r[14]) : p.bytes / p.bytes_per_char;
+        if (p.blr == 14 || p.blr == 37 || p.blr == 40)
+            p.chars = num(r[14]) > 0 ? num(r[14]) : p.bytes / p.bytes_per_char;
         out[it->second].params.push_back(std::move(p));
     }
     // What uses each function: a DROP fails while anything does. A view's
@@ -293,26 +296,29 @@ std::vector<Declaration> read_declarations(const Connect& c) {
         if (std::find(list.begin(), list.end(), what) == list.end()) list.push_back(what);
     }
     // The expression indexes among them, to be dropped and made again.
-    const std::string idx =
-        std::string("SELECT ") + (schemas ? "TRIM(d.RDB$DEPENDED_ON_SCHEMA_NAME), TRIM(x.RDB$SCHEMA_NAME)"
-                                          : "CAST(NULL AS VARCHAR(1)), CAST(NULL AS VARCHAR(1))") +
-        ", TRIM(d.RDB$DEPENDED_ON_NAME), TRIM(x.RDB$INDEX_NAME), TRIM(x.RDB$RELATION_NAME), " +
-        i("COALESCE(x.RDB$UNIQUE_FLAG, 0)") + ", " + i("COALESCE(x.RDB$INDEX_TYPE, 0)") +
-        ", CAST(x.RDB$EXPRESSION_SOURCE AS VARCHAR(8000)) FROM RDB$DEPENDENCIES d JOIN RDB$INDICES x "
-        "ON x.RDB$INDEX_NAME = d.RDB$DEPENDENT_NAME " +
-        (schemas ? "AND x.RDB$SCHEMA_NAME = d.RDB$DEPENDENT_SCHEMA_NAME " : "") +
-        "WHERE d.RDB$DEPENDED_ON_TYPE = 15 AND d.RDB$DEPENDENT_TYPE = 6 ORDER BY 1, 3, 4";
+    const std::string idx = std::string("SELECT ") +
+                            (schemas ? "TRIM(d.RDB$DEPENDED_ON_SCHEMA_NAME), TRIM(x.RDB$SCHEMA_NAME)"
+                                     : "CAST(NULL AS VARCHAR(1)), CAST(NULL AS VARCHAR(1))") +
+                            ", TRIM(d.RDB$DEPENDED_ON_NAME), TRIM(x.RDB$INDEX_NAME), TRIM(x.RDB$RELATION_NAME), " +
+                            i("COALESCE(x.RDB$UNIQUE_FLAG, 0)") + ", " + i("COALESCE(x.RDB$INDEX_TYPE, 0)") +
+                            ", CAST(x.RDB$EXPRESSION_SOURCE AS VARCHAR(8000)) FROM RDB$DEPENDENCIES d JOIN RDB$INDICES x "
+                            "ON x.RDB$INDEX_NAME = d.RDB$DEPENDENT_NAME " +
+                            (schemas ? "AND x.RDB$SCHEMA_NAME = d.RDB$DEPENDENT_SCHEMA_NAME " : "") +
+                            "WHERE d.RDB$DEPENDED_ON_TYPE = 15 AND d.RDB$DEPENDENT_TYPE = 6 ORDER BY 1, 3, 4";
     for (const auto& r : s.query(idx)) {
         auto it = at.find({str(r[0]), str(r[2])});
         if (it == at.end()) continue;
         const std::string schema = str(r[1]);
-        auto q = [&](const std::string& n) { return schema.empty() ? sql_identifier(n) : sql_identifier(schema) + "." + sql_identifier(n); };
+        auto q = [&](const std::string& n) {
+            return schema.empty() ? sql_identifier(n) : sql_identifier(schema) + "." + sql_identifier(n);
+        };
         Index x;
         x.name = q(str(r[3]));
         std::string source = str(r[7]);
         while (!source.empty() && std::isspace(static_cast<unsigned char>(source.front()))) source.erase(0, 1);
         x.create = std::string("CREATE ") + (num(r[5]) ? "UNIQUE " : "") + (num(r[6]) ? "DESCENDING " : "") + "INDEX " +
-                   x.name + " ON " + q(str(r[4])) + " COMPUTED BY " + (source.rfind("(", 0) == 0 ? source : "(" + source + ")") + ";\n";
+                   x.name + " ON " + q(str(r[4])) + " COMPUTED BY " +
+                   (source.rfind("(", 0) == 0 ? source : "(" + source + ")") + ";\n";
         auto& list = out[it->second].indexes;
         if (std::none_of(list.begin(), list.end(), [&](const Index& e) { return e.name == x.name; })) list.push_back(x);
     }

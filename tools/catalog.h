@@ -22,14 +22,15 @@ struct Connect {
 // An argument (position from 1) or the result (position 0).
 struct Param {
     int position = 0;
-    std::string name;      // UDR: the declared name
-    int mechanism = 0;     // legacy: RDB$MECHANISM (0 by value, 1 by reference, -1 FREE_IT, 2 descriptor, 3 BLOB, 5 with NULL)
-    int blr = 0;           // RDB$FIELD_TYPE
+    std::string name;  // UDR: the declared name
+    int mechanism =
+        0;        // legacy: RDB$MECHANISM (0 by value, 1 by reference, -1 FREE_IT, 2 descriptor, 3 BLOB, 5 with NULL)
+    int blr = 0;  // RDB$FIELD_TYPE
     int sub_type = 0, scale = 0, precision = 0;
-    int bytes = 0;         // RDB$FIELD_LENGTH
-    int chars = 0;         // length in characters (texts)
+    int bytes = 0;  // RDB$FIELD_LENGTH
+    int chars = 0;  // length in characters (texts)
     int charset_id = -1;
-    std::string charset;   // its name ("ISO8859_1"), empty for other types
+    std::string charset;  // its name ("ISO8859_1"), empty for other types
     int bytes_per_char = 1;
 };
 

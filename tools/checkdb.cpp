@@ -65,7 +65,7 @@ const char* mechanism_word(int m) {
 // What the catalogue holds for one argument or result of our legacy declarations.
 struct Expected {
     int mechanism, field_type;
-    int chars;            // texts: length in characters
+    int chars;  // texts: length in characters
     reg::Charset charset;
 };
 
@@ -170,10 +170,12 @@ void judge_udr(const Declaration& d, const reg::Function& f, Verdict& v) {
             return;
         }
         const bool text = p->blr == 14 || p->blr == 37;
-        if (declared_kind != declared::kind_of(t) || (t != reg::Type::CString && (field_type(t) != p->blr || p->scale != 0)) ||
+        if (declared_kind != declared::kind_of(t) ||
+            (t != reg::Type::CString && (field_type(t) != p->blr || p->scale != 0)) ||
             (t == reg::Type::CString && !text)) {
-            v.notes.push_back(what + " is " + dba::type_text(*p) + ", the entry point " + (position ? "takes " : "gives ") +
-                              declared::type_name(t) + ": the engine converts it as CAST does");
+            v.notes.push_back(what + " is " + dba::type_text(*p) + ", the entry point " +
+                              (position ? "takes " : "gives ") + declared::type_name(t) +
+                              ": the engine converts it as CAST does");
             return;
         }
         if (t == reg::Type::CString) text_notes(what, *p, chars, cs, position == 0, v.notes);
@@ -220,10 +222,8 @@ std::optional<Ours> ours(const Declaration& d) {
 
 Verdict judge(const Declaration& d, const Ours& o) {
     Verdict v;
-    if (d.udr)
-        judge_udr(d, *o.function, v);
-    else
-        judge_legacy(d, *o.function, v);
+    if (d.udr) judge_udr(d, *o.function, v);
+    else judge_legacy(d, *o.function, v);
     return v;
 }
 
@@ -274,7 +274,8 @@ std::string fix(const Declaration& d, const Ours& o) {
     }
     const bool keep = d.udr || !d.dependents.empty();
     const Texts t = texts_of(d, f, keep);
-    if (!keep) return "DROP EXTERNAL FUNCTION " + name + ";\n" + decl::declaration_as(f, o.module, name, t.args, t.result);
+    if (!keep)
+        return "DROP EXTERNAL FUNCTION " + name + ";\n" + decl::declaration_as(f, o.module, name, t.args, t.result);
     std::vector<std::string> names;
     const auto at = by_position(d);
     if (d.udr && declared_args(at) == reg::sql_arg_count(f))
@@ -342,11 +343,10 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
         else if (repair.empty())
             out << "        no fix printed: other objects use it beside the expression indexes; drop the indexes, "
                    "declare it anew once nothing uses it, and make the indexes again\n";
-        else
-            out << "        fix:\n" << repair << "\n";
+        else out << "        fix:\n" << repair << "\n";
     }
-    out << checked << " declarations of this library checked (" << udrs << " UDR), " << errors << " wrong, "
-        << warnings << " warnings, " << notes << " notes\n";
+    out << checked << " declarations of this library checked (" << udrs << " UDR), " << errors << " wrong, " << warnings
+        << " warnings, " << notes << " notes\n";
     return errors ? 1 : warnings ? 3 : 0;
 }
 

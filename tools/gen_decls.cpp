@@ -15,11 +15,11 @@
 //                                 the first Firebird version that takes the name
 #include <cstdlib>
 #include <cstring>
-#include <utility>
-#include <vector>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "declarations.h"
 #include "manual.h"
@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
         }
         auto l = decl::default_udr_lengths();
         for (int i = 4; i < argc; ++i) {
-            int* target = !std::strcmp(argv[i], "--text") ? &l.text
-                          : !std::strcmp(argv[i], "--utf8") ? &l.utf8
+            int* target = !std::strcmp(argv[i], "--text")     ? &l.text
+                          : !std::strcmp(argv[i], "--utf8")   ? &l.utf8
                           : !std::strcmp(argv[i], "--result") ? &l.result
                                                               : nullptr;
             const int v = i + 1 < argc ? std::atoi(argv[i + 1]) : 0;

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "declarations.h"
@@ -19,7 +19,7 @@ namespace {
 // title (the first line, "# ..."), the notes that apply to the whole family and,
 // under "## Firebird built-ins", a line of the built-ins for the family's jobs
 // and a table of those that do a function's job: | `function` | built-in | difference |.
-const char* const kFamilies[] = {"string_functions", "utf8_functions", "date_functions", "math_functions",
+const char* const kFamilies[] = {"string_functions", "utf8_functions",     "date_functions", "math_functions",
                                  "conv_functions",   "checksum_functions", "uuid_functions", "blob_functions",
                                  "misc_functions",   "file_functions"};
 
@@ -32,7 +32,7 @@ struct Builtin {
 
 struct Notes {
     std::string title;
-    std::string text;  // the notes below the title, Markdown
+    std::string text;                         // the notes below the title, Markdown
     std::map<std::string, Builtin> builtins;  // by SQL name
     std::string builtins_line;                // the built-ins of the family's jobs, for the index
 };
@@ -192,7 +192,8 @@ std::string limits_text(const reg::Function& f) {
 }
 
 void declarations(std::ostringstream& o, const reg::Function& f, reg::Module m) {
-    o << "Declared by `sql/" << decl::module_name(m) << ".sql` (legacy UDF):\n\n```sql\n" << decl::declaration(f, m) << "```\n\n"
+    o << "Declared by `sql/" << decl::module_name(m) << ".sql` (legacy UDF):\n\n```sql\n"
+      << decl::declaration(f, m) << "```\n\n"
       << "and by `sql/" << decl::udr_module_name(m) << ".sql` (UDR):\n\n```sql\n"
       << decl::udr_declaration(f, m, decl::default_udr_lengths()) << "```\n";
     const std::string limits = limits_text(f);
@@ -216,7 +217,8 @@ void entry(std::ostringstream& o, const reg::Function& f, reg::Module m, const B
              "machine), so the UDR declaration leaves out DETERMINISTIC and the engine calls it every time.\n";
     if (builtin)
         o << "\nFirebird built-in for the same job: " << builtin->call
-          << (builtin->difference.empty() ? " (the same answers)." : ". Difference: " + builtin->difference + ".") << "\n";
+          << (builtin->difference.empty() ? " (the same answers)." : ". Difference: " + builtin->difference + ".")
+          << "\n";
     bool first = true;
     for (const auto& x : f.examples) {
         if (!x.call) break;
@@ -286,7 +288,8 @@ std::map<std::string, std::string> pages() {
         index << "| [" << n.title << "](" << folder << ".md) | " << it->second.size() << " | "
               << (builtins.empty() ? "none" : builtins) << " |\n";
         std::ostringstream o;
-        o << "# " << n.title << "\n\n[Index](README.md)\n\n" << n.text << "\n\n"
+        o << "# " << n.title << "\n\n[Index](README.md)\n\n"
+          << n.text << "\n\n"
           << "Firebird built-ins for the same jobs: " << (builtins.empty() ? "none" : builtins)
           << "; where one does a function's job, the function's entry names it.\n";
         std::string topic;
@@ -304,7 +307,8 @@ std::map<std::string, std::string> pages() {
         }
         for (const auto& [name, b] : n.builtins)
             if (!names.count(name))
-                throw std::runtime_error("src/" + std::string(folder) + "/NOTES.md: no function " + name + " in the family");
+                throw std::runtime_error("src/" + std::string(folder) + "/NOTES.md: no function " + name +
+                                         " in the family");
         out[std::string(folder) + ".md"] = o.str();
     }
     for (auto& [fam, entries] : by_family)

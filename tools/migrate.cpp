@@ -24,7 +24,8 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
         const auto v = checkdb::judge(d, *mine);
         const std::string name = dba::qualified_name(d);
         // A declaration the check calls wrong is never carried over.
-        for (const auto& e : v.errors) refusals.push_back(name + " is wrong: " + e + " (udflib-dba check prints its fix)");
+        for (const auto& e : v.errors)
+            refusals.push_back(name + " is wrong: " + e + " (udflib-dba check prints its fix)");
         if (d.udr == o.to_udr) continue;
         const reg::Function& f = *mine->function;
         if (o.to_udr && !o.accept_warnings)

@@ -356,7 +356,8 @@ public:
             p.offset = l.in[i].offset;
             p.null_offset = l.in[i].null_offset;
             p.length = l.in[i].length;
-            if (!f.nulls_as_values && a.null && a.type != reg::Type::Blob) null_checks_[null_check_count_++] = p.null_offset;
+            if (!f.nulls_as_values && a.null && a.type != reg::Type::Blob)
+                null_checks_[null_check_count_++] = p.null_offset;
             if (a.type == reg::Type::CString) text_room_ += p.length + 1u;
             if (a.type == reg::Type::Blob) blobs_ = true;
         }
@@ -404,14 +405,14 @@ private:
     static ResultKind result_kind(const reg::Result& r) {
         switch (r.form) {
             case reg::Form::ByValue:
-                return r.type == reg::Type::Double ? ResultKind::Double
+                return r.type == reg::Type::Double     ? ResultKind::Double
                        : r.type == reg::Type::SmallInt ? ResultKind::SmallInt
                                                        : ResultKind::Integer;
             case reg::Form::Parameter: return ResultKind::Blob;
             case reg::Form::FreeIt:
             case reg::Form::Argument: break;
         }
-        return r.type == reg::Type::CString ? ResultKind::Text
+        return r.type == reg::Type::CString  ? ResultKind::Text
                : r.type == reg::Type::Double ? ResultKind::DoubleAt
                                              : ResultKind::ValueAt;
     }
@@ -507,7 +508,8 @@ private:
                     break;
                 default:
                     if (null && p.null_pointer) break;
-                    a.argv[i] = null ? static_cast<void*>(const_cast<double*>(zero_value)) : const_cast<unsigned char*>(v);
+                    a.argv[i] =
+                        null ? static_cast<void*>(const_cast<double*>(zero_value)) : const_cast<unsigned char*>(v);
                     break;
             }
         }
@@ -549,7 +551,8 @@ private:
                     set_null(out, true);
                     return;
                 }
-                if (result_ == ResultKind::DoubleAt) check_double(status, *static_cast<const double*>(r.pointer), name_);
+                if (result_ == ResultKind::DoubleAt)
+                    check_double(status, *static_cast<const double*>(r.pointer), name_);
                 std::memcpy(d, r.pointer, value_size(f_.result.type));
                 break;
         }
@@ -584,7 +587,7 @@ private:
     unsigned null_checks_[reg::kMaxArgs] = {};  // null offsets of the arguments the NULL rule reads
     unsigned null_check_count_ = 0;
     ResultKind result_ = ResultKind::Integer;
-    bool blobs_ = false;  // a BLOB argument or result: the call needs the attachment
+    bool blobs_ = false;         // a BLOB argument or result: the call needs the attachment
     std::size_t text_room_ = 0;  // every text argument at its field's length, NUL-terminated
     std::unique_ptr<char[]> texts_;
     std::atomic<bool> busy_{false};
@@ -621,8 +624,7 @@ private:
     // to the entry point's types; refuses a declaration with another number
     // of arguments, or with a type that CAST does not convert into the
     // entry's or back.
-    void shape(ThrowStatusWrapper* status, IRoutineMetadata* metadata, IMetadataBuilder* in,
-               IMetadataBuilder* out) const {
+    void shape(ThrowStatusWrapper* status, IRoutineMetadata* metadata, IMetadataBuilder* in, IMetadataBuilder* out) const {
         const unsigned want = static_cast<unsigned>(reg::sql_arg_count(f_));
         Ref<IMessageMetadata> in_decl(metadata->getInputMetadata(status));
         Ref<IMessageMetadata> out_decl(metadata->getOutputMetadata(status));
@@ -681,7 +683,8 @@ extern "C" __attribute__((visibility("default"))) FB_BOOLEAN* firebird_udr_plugi
                     list.push_back(std::make_unique<Factory>((*t)->functions[i]));
         std::size_t k = 0;
         for (auto* t = reg::tables_begin(); t != reg::tables_end(); ++t)
-            for (std::size_t i = 0; i < (*t)->count; ++i) plugin->registerFunction(&st, (*t)->functions[i].name, list[k++].get());
+            for (std::size_t i = 0; i < (*t)->count; ++i)
+                plugin->registerFunction(&st, (*t)->functions[i].name, list[k++].get());
     } catch (...) {
         ThrowStatusWrapper::catchException(status);
     }

@@ -2,8 +2,8 @@
 // SQL NULL tests and result allocation.
 #pragma once
 
-#include <ibase.h>
 #include <ib_util.h>
+#include <ibase.h>
 
 #include <climits>
 #include <cstddef>
@@ -83,8 +83,7 @@ inline constexpr ISC_ULONG kTimeUnitsPerDay = 864000000u;
 // A timestamp or time of day no SQL value is: the server never makes one,
 // but it hands on what a client binds, unchecked, to a legacy function.
 inline bool out_of_range(const ISC_QUAD* ts) {
-    return ts && (ts->gds_quad_high < kFirstDay || ts->gds_quad_high > kLastDay ||
-                  ts->gds_quad_low >= kTimeUnitsPerDay);
+    return ts && (ts->gds_quad_high < kFirstDay || ts->gds_quad_high > kLastDay || ts->gds_quad_low >= kTimeUnitsPerDay);
 }
 inline bool out_of_range(const ISC_TIME* t) { return t && *t >= kTimeUnitsPerDay; }
 

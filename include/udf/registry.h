@@ -32,8 +32,8 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
-#include <string_view>
 #include <iterator>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -55,16 +55,16 @@ enum class Form : unsigned char {
 enum class Module : unsigned char { Udflib, Fileudf };
 
 // Declared lengths. One place decides them for every family.
-inline constexpr int kText = static_cast<int>(udf::kMaxCString);  // single-byte text arguments and results
+inline constexpr int kText = static_cast<int>(udf::kMaxCString);        // single-byte text arguments and results
 inline constexpr int kUtf8Text = static_cast<int>(udf::kMaxUtf8Chars);  // UTF-8 text, in characters
-inline constexpr int kPath = 1024;       // file names
-inline constexpr int kShort = 255;       // short fixed texts (codes, formats, names)
+inline constexpr int kPath = 1024;                                      // file names
+inline constexpr int kShort = 255;                                      // short fixed texts (codes, formats, names)
 
 struct Arg {
     Type type = Type::None;
     int length = 0;  // CSTRING only
     Charset charset = Charset::None;
-    bool null = true;  // declared with the NULL keyword: SQL NULL arrives as a null pointer
+    bool null = true;            // declared with the NULL keyword: SQL NULL arrives as a null pointer
     const char* name = nullptr;  // the parameter's SQL name; none for a RETURNS PARAMETER BLOB
 };
 
@@ -258,12 +258,9 @@ struct Of<R(A...)> {
         (void)args;
         if constexpr (std::is_pointer_v<R>)
             ret->pointer = const_cast<void*>(static_cast<const void*>(F(static_cast<A>(args[I])...)));
-        else if constexpr (std::is_same_v<R, double>)
-            ret->real = F(static_cast<A>(args[I])...);
-        else if constexpr (std::is_same_v<R, ISC_SHORT>)
-            ret->small = F(static_cast<A>(args[I])...);
-        else
-            ret->integer = static_cast<ISC_LONG>(F(static_cast<A>(args[I])...));
+        else if constexpr (std::is_same_v<R, double>) ret->real = F(static_cast<A>(args[I])...);
+        else if constexpr (std::is_same_v<R, ISC_SHORT>) ret->small = F(static_cast<A>(args[I])...);
+        else ret->integer = static_cast<ISC_LONG>(F(static_cast<A>(args[I])...));
     }
 
     template <R (*F)(A...)>
@@ -285,8 +282,7 @@ struct Of<R(A...)> {
     static constexpr bool result_matches(const Function& f) {
         const Result& r = f.result;
         switch (r.form) {
-            case Form::FreeIt:
-                return !std::is_const_v<std::remove_pointer_t<R>> && by_reference_is<R>(r.type);
+            case Form::FreeIt: return !std::is_const_v<std::remove_pointer_t<R>> && by_reference_is<R>(r.type);
             case Form::ByValue: return by_value_is<R>(r.type);
             case Form::Argument: return by_reference_is<R>(r.type);
             case Form::Parameter:
@@ -364,9 +360,9 @@ const Table* const* tables_end();
 //     [.example("f(1)", "2")]        a manual example, run as a test
 #define UDF_FUNCTION(NAME, ...) ::udf::reg::entry<decltype(NAME), &NAME>(#NAME, __VA_ARGS__)
 
-#define UDF_REG_ENTRY                                                                               \
-    __attribute__((used, section("udf_registry"), aligned(sizeof(void*)))) const ::udf::reg::Table* const \
-        UDF_REG_CAT(udf_reg_entry_, __LINE__) = &UDF_REG_CAT(udf_reg_table_, __LINE__);
+#define UDF_REG_ENTRY                                                      \
+    __attribute__((used, section("udf_registry"), aligned(sizeof(void*)))) \
+    const ::udf::reg::Table* const UDF_REG_CAT(udf_reg_entry_, __LINE__) = &UDF_REG_CAT(udf_reg_table_, __LINE__);
 
 // UDF_REGISTER(UDF_FUNCTION(...), ...): the SQL functions of a topic file.
 // UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("name", ...), UDF_FUNCTION(...), ...):
@@ -376,27 +372,31 @@ const Table* const* tables_end();
 #define UDF_REGISTER_WITH_INTERNALS(INTERNALS, ...) UDF_REG_TABLE(INTERNALS, __VA_ARGS__)
 #define UDF_REG_AFTER_NULL(...) __VA_OPT__(, ) __VA_ARGS__
 
-#define UDF_REG_TABLE(INTERNALS, ...)                                                                     \
-    namespace {                                                                                       \
-    using namespace ::udf::reg;                                                                       \
-    constexpr ::udf::reg::Function UDF_REG_CAT(udf_reg_functions_, __LINE__)[] = {__VA_ARGS__};           \
+#define UDF_REG_TABLE(INTERNALS, ...)                                                                           \
+    namespace {                                                                                                 \
+    using namespace ::udf::reg;                                                                                 \
+    constexpr ::udf::reg::Function UDF_REG_CAT(udf_reg_functions_, __LINE__)[] = {__VA_ARGS__};                 \
     constexpr const char* UDF_REG_CAT(udf_reg_internals_, __LINE__)[] = {nullptr UDF_REG_AFTER_NULL INTERNALS}; \
-    const ::udf::reg::Table UDF_REG_CAT(udf_reg_table_, __LINE__) = {                                 \
-        __FILE__,                                                                                     \
-        ::udf::reg::Module::UDF_MODULE,                                                               \
-        UDF_REG_CAT(udf_reg_functions_, __LINE__),                                                    \
-        std::size(UDF_REG_CAT(udf_reg_functions_, __LINE__)),                                         \
-        UDF_REG_CAT(udf_reg_internals_, __LINE__) + 1,                                                \
-        std::size(UDF_REG_CAT(udf_reg_internals_, __LINE__)) - 1};                                    \
-    UDF_REG_ENTRY                                                                                     \
+    const ::udf::reg::Table UDF_REG_CAT(udf_reg_table_,                                                         \
+                                        __LINE__) = {__FILE__,                                                  \
+                                                     ::udf::reg::Module::UDF_MODULE,                            \
+                                                     UDF_REG_CAT(udf_reg_functions_, __LINE__),                 \
+                                                     std::size(UDF_REG_CAT(udf_reg_functions_, __LINE__)),      \
+                                                     UDF_REG_CAT(udf_reg_internals_, __LINE__) + 1,             \
+                                                     std::size(UDF_REG_CAT(udf_reg_internals_, __LINE__)) - 1}; \
+    UDF_REG_ENTRY                                                                                               \
     }
 
 // A topic file that exports internal routines but declares no SQL function.
-#define UDF_REGISTER_INTERNALS(...)                                                                   \
-    namespace {                                                                                       \
-    constexpr const char* UDF_REG_CAT(udf_reg_internals_, __LINE__)[] = {__VA_ARGS__};                \
-    const ::udf::reg::Table UDF_REG_CAT(udf_reg_table_, __LINE__) = {                                 \
-        __FILE__, ::udf::reg::Module::UDF_MODULE, nullptr, 0, UDF_REG_CAT(udf_reg_internals_, __LINE__), \
-        std::size(UDF_REG_CAT(udf_reg_internals_, __LINE__))};                                        \
-    UDF_REG_ENTRY                                                                                     \
+#define UDF_REGISTER_INTERNALS(...)                                                                         \
+    namespace {                                                                                             \
+    constexpr const char* UDF_REG_CAT(udf_reg_internals_, __LINE__)[] = {__VA_ARGS__};                      \
+    const ::udf::reg::Table UDF_REG_CAT(udf_reg_table_,                                                     \
+                                        __LINE__) = {__FILE__,                                              \
+                                                     ::udf::reg::Module::UDF_MODULE,                        \
+                                                     nullptr,                                               \
+                                                     0,                                                     \
+                                                     UDF_REG_CAT(udf_reg_internals_, __LINE__),             \
+                                                     std::size(UDF_REG_CAT(udf_reg_internals_, __LINE__))}; \
+    UDF_REG_ENTRY                                                                                           \
     }

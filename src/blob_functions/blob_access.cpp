@@ -35,9 +35,7 @@ std::size_t trimmed_length(const char* s, std::size_t n) {
     return n;
 }
 
-void put_text(BLOBCALLBACK out, const char* s) {
-    udf::blob::put_bytes(out, s, trimmed_length(s, std::strlen(s)));
-}
+void put_text(BLOBCALLBACK out, const char* s) { udf::blob::put_bytes(out, s, trimmed_length(s, std::strlen(s))); }
 
 // Passes the segments of an input BLOB on to the result, one result segment
 // per segment read, until the announced length has arrived or the BLOB ends.
@@ -96,8 +94,7 @@ UDF_EXPORT char* intern_blobaspchar(BLOBCALLBACK blob, int flag) {
     while (filled < total) {
         const auto room = static_cast<ISC_USHORT>(std::min(total - filled, kMaxSegment));
         ISC_USHORT len = 0;
-        if (!blob->blob_get_segment(blob->blob_handle, reinterpret_cast<ISC_UCHAR*>(s) + filled, room, &len))
-            break;
+        if (!blob->blob_get_segment(blob->blob_handle, reinterpret_cast<ISC_UCHAR*>(s) + filled, room, &len)) break;
         filled += std::min(len, room);
     }
     std::memset(s + filled, 0, total + 1 - filled);
@@ -107,10 +104,8 @@ UDF_EXPORT char* intern_blobaspchar(BLOBCALLBACK blob, int flag) {
 
 UDF_EXPORT BLOBCALLBACK strblob(const char* text, BLOBCALLBACK out) {
     if (!out->blob_handle) return out;
-    if (text)
-        put_text(out, text);
-    else
-        udf::blob::put_bytes(out, "", 0);
+    if (text) put_text(out, text);
+    else udf::blob::put_bytes(out, "", 0);
     return out;
 }
 
@@ -149,7 +144,8 @@ UDF_EXPORT BLOBCALLBACK blobcatstr(BLOBCALLBACK first, const char* text, BLOBCAL
     return out;
 }
 
-UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_blobaspchar"),
+UDF_REGISTER_WITH_INTERNALS(
+    UDF_INTERNALS("intern_blobaspchar"),
     UDF_FUNCTION(blobsegmentcount, ret(Type::Integer), {blob("blob_data")})
         .doc("The number of segments of the BLOB, from its record, without reading it.")
         .example("blobsegmentcount(CAST('abc' AS BLOB))", "1"),

@@ -320,8 +320,8 @@ UDF_REGISTER(
         .example("blobline(CAST('first' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'second' AS BLOB), 2)", "second")
         .example("blobline(CAST('first' AS BLOB), 2)", "(empty)"),
     UDF_FUNCTION(blobreplacestring, ret_parameter(6),
-                 {blob("blob_data"), cstring("find", kText, Charset::None), cstring("replacement", kText, Charset::None),
-                  integer("every_match"), integer("ignore_case"), blob()})
+                 {blob("blob_data"), cstring("find", kText, Charset::None),
+                  cstring("replacement", kText, Charset::None), integer("every_match"), integer("ignore_case"), blob()})
         .null_is_value()
         .smoke({"CAST('Hello hello' AS BLOB)", "'HELLO'", "'bye'", "1", "1"})
         .doc("The BLOB's text with the first (every_match = 0) or every occurrence of find replaced by replacement, "

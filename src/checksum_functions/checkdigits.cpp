@@ -138,12 +138,9 @@ UDF_EXPORT int intern_upstn(const char* input, char* taken) {
     for (; *input && k < 15; ++input) {
         const char c = *input;
         unsigned value;
-        if (is_digit(c))
-            value = static_cast<unsigned>(c - '0');
-        else if (c >= 'A' && c <= 'Z')
-            value = static_cast<unsigned>(kUpsTo[c - 'A'] - '0');
-        else
-            continue;
+        if (is_digit(c)) value = static_cast<unsigned>(c - '0');
+        else if (c >= 'A' && c <= 'Z') value = static_cast<unsigned>(kUpsTo[c - 'A'] - '0');
+        else continue;
         taken[k++] = c;
         sum += k % 2 ? value : 2 * value;  // 1st, 3rd ... once; 2nd, 4th ... twice
     }
@@ -230,7 +227,8 @@ UDF_EXPORT char* code39(const char* s) {
 
 // Codes are read as bytes (CHARACTER SET NONE): only ASCII digits and letters
 // count, so any client text is accepted without transliteration.
-UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_gtincheck", "intern_isbn10", "intern_code39", "intern_upstn"),
+UDF_REGISTER_WITH_INTERNALS(
+    UDF_INTERNALS("intern_gtincheck", "intern_isbn10", "intern_code39", "intern_upstn"),
     UDF_FUNCTION(gtin8check, ret(Type::Integer), {cstring("number", kShort, Charset::None)})
         .doc("The GS1 modulo-10 check digit of the first 7 digits of the text (other characters are skipped).")
         .example("gtin8check('9638507')", "4"),

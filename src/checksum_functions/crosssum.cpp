@@ -46,21 +46,20 @@ UDF_EXPORT ISC_LONG* crossdiff(const ISC_LONG* n) {
     return udf::result_value(s);
 }
 
-UDF_REGISTER(
-    UDF_FUNCTION(crosssum, ret(Type::Integer), {integer("number")})
-        .doc("The sum of the decimal digits of the number; 0 for 0 and for negative numbers.")
-        .example("crosssum(12345)", "15")
-        .example("crosssum(-5)", "0"),
-    UDF_FUNCTION(iteratecrosssum, ret(Type::Integer), {integer("number")})
-        .doc("The cross sum taken again until one digit is left (the digital root); 0 for 0 and for negative "
-             "numbers.")
-        .example("iteratecrosssum(12345)", "6"),
-    UDF_FUNCTION(weightcrosssum, ret(Type::Integer), {integer("number")})
-        .doc("The weighted cross sum: the units digit times 1, the tens digit times 2, the hundreds digit times 3 "
-             "and so on; 0 for 0 and for negative numbers.")
-        .example("weightcrosssum(12345)", "35"),
-    UDF_FUNCTION(crossdiff, ret(Type::Integer), {integer("number")})
-        .doc("The alternating cross sum from the right: plus the units digit, minus the tens digit, plus the "
-             "hundreds digit and so on; 0 for 0 and for negative numbers.")
-        .example("crossdiff(12345)", "3")
-        .example("crossdiff(10)", "-1"))
+UDF_REGISTER(UDF_FUNCTION(crosssum, ret(Type::Integer), {integer("number")})
+                 .doc("The sum of the decimal digits of the number; 0 for 0 and for negative numbers.")
+                 .example("crosssum(12345)", "15")
+                 .example("crosssum(-5)", "0"),
+             UDF_FUNCTION(iteratecrosssum, ret(Type::Integer), {integer("number")})
+                 .doc("The cross sum taken again until one digit is left (the digital root); 0 for 0 and for negative "
+                      "numbers.")
+                 .example("iteratecrosssum(12345)", "6"),
+             UDF_FUNCTION(weightcrosssum, ret(Type::Integer), {integer("number")})
+                 .doc("The weighted cross sum: the units digit times 1, the tens digit times 2, the hundreds digit times 3 "
+                      "and so on; 0 for 0 and for negative numbers.")
+                 .example("weightcrosssum(12345)", "35"),
+             UDF_FUNCTION(crossdiff, ret(Type::Integer), {integer("number")})
+                 .doc("The alternating cross sum from the right: plus the units digit, minus the tens digit, plus the "
+                      "hundreds digit and so on; 0 for 0 and for negative numbers.")
+                 .example("crossdiff(12345)", "3")
+                 .example("crossdiff(10)", "-1"))

@@ -25,9 +25,8 @@ UDF_EXPORT char* encryptmd5(const char* text) {
 
 // The text's bytes are hashed as stored (CHARACTER SET NONE): a column's bytes
 // in its own character set, a UTF8 client's literal as UTF-8.
-UDF_REGISTER(
-    UDF_FUNCTION(encryptmd5, ret_cstring(32, Charset::None), {cstring("text", kText, Charset::None)})
-        .doc("The MD5 digest of the text's bytes as stored (a UTF8 text as UTF-8, a Latin-1 column as Latin-1) as "
-             "32 lower-case hexadecimal digits.")
-        .example("encryptmd5('abc')", "900150983cd24fb0d6963f7d28e17f72")
-        .example("encryptmd5('')", "d41d8cd98f00b204e9800998ecf8427e"))
+UDF_REGISTER(UDF_FUNCTION(encryptmd5, ret_cstring(32, Charset::None), {cstring("text", kText, Charset::None)})
+                 .doc("The MD5 digest of the text's bytes as stored (a UTF8 text as UTF-8, a Latin-1 column as Latin-1) as "
+                      "32 lower-case hexadecimal digits.")
+                 .example("encryptmd5('abc')", "900150983cd24fb0d6963f7d28e17f72")
+                 .example("encryptmd5('')", "d41d8cd98f00b204e9800998ecf8427e"))

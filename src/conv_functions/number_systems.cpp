@@ -138,12 +138,9 @@ UDF_EXPORT ISC_LONG* hextoint(const char* text) {
     for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
         r <<= 4;
         const unsigned short c = classes[*p];
-        if (c & _ISdigit)
-            r += *p - '0';
-        else if (c & _ISupper)
-            r += *p - 'A' + 10u;
-        else if (c & _ISlower)
-            r += *p - 'a' + 10u;
+        if (c & _ISdigit) r += *p - '0';
+        else if (c & _ISupper) r += *p - 'A' + 10u;
+        else if (c & _ISlower) r += *p - 'a' + 10u;
     }
     return udf::result_value(static_cast<ISC_LONG>(r));
 }
@@ -167,50 +164,50 @@ UDF_EXPORT char* inttohex(const ISC_LONG* value, const ISC_LONG* width) {
     return r;
 }
 
-UDF_REGISTER(
-    UDF_FUNCTION(converttobase, ret_cstring(256), {integer("number"), integer("base"), cstring("alphabet", kShort)})
-        .smoke({"255", "16", "'0123456789ABCDEF'"})
-        .doc("number written in base (2 to 60) with the digits of alphabet, most significant first. NULL for a "
-             "negative number, a base outside 2 to 60 or an alphabet shorter than base.")
-        .example("converttobase(255, 16, '0123456789ABCDEF')", "FF")
-        .example("converttobase(5, 2, '01')", "101")
-        .example("converttobase(-1, 2, '01')", "NULL"),
-    UDF_FUNCTION(convertto33, ret_cstring(256), {integer("number")})
-        .doc("number in base 33 with the digits 1 to 9 and A to Y (no 0 and no O): 0 is \"1\".")
-        .example("convertto33(33)", "21")
-        .example("convertto33(32)", "Y"),
-    UDF_FUNCTION(convertfrombase, ret(Type::Integer),
-                 {cstring("text", kShort), integer("base"), cstring("alphabet", kShort)})
-        .smoke({"'FF'", "16", "'0123456789ABCDEF'"})
-        .doc("The text read in base with the digits of alphabet (case matters); a character not in alphabet "
-             "counts as its length; 32-bit arithmetic wraps.")
-        .example("convertfrombase('FF', 16, '0123456789ABCDEF')", "255")
-        .example("convertfrombase('ff', 16, '0123456789ABCDEF')", "272"),
-    UDF_FUNCTION(convertfrom33, ret(Type::Integer), {cstring("text", kShort)})
-        .smoke({"'21'"})
-        .doc("The text read as base 33 (digits 1 to 9 and A to Y; \"Z\" counts 33, any other character 34).")
-        .example("convertfrom33('21')", "33")
-        .example("convertfrom33('0')", "34"),
-    UDF_FUNCTION(arabic2roman, ret_cstring(249), {integer("number")})
-        .doc("The Roman numeral of number, 1 to 200000, thousands as repeated M; the empty string for any other "
-             "number.")
-        .example("arabic2roman(1990)", "MCMXC")
-        .example("arabic2roman(0)", "(empty)"),
-    UDF_FUNCTION(roman2arabic, ret(Type::Integer), {cstring("numeral", kShort)})
-        .smoke({"'MCMXC'"})
-        .doc("The value of the Roman numeral in either case, each numeral subtracted when the next is larger; "
-             "-1 for any other character. The rules of the numerals are not enforced (IIII is 4).")
-        .example("roman2arabic('mcmxc')", "1990")
-        .example("roman2arabic('ABC')", "-1"),
-    UDF_FUNCTION(hextoint, ret(Type::Integer), {cstring("hex", kShort)})
-        .smoke({"'ff'"})
-        .doc("The hexadecimal text as an integer (32 bits, wrapping); letters beyond F count on (G is 16), "
-             "other characters count 0 but still shift.")
-        .example("hextoint('ff')", "255")
-        .example("hextoint('0x1A')", "8474"),
-    UDF_FUNCTION(inttohex, ret_cstring(), {integer("number"), integer("width")})
-        .smoke({"255", "4"})
-        .doc("number as unsigned 32-bit lower-case hexadecimal, padded with zeros to width; "
-             "a negative width pads nothing; NULL for a width beyond 32765.")
-        .example("inttohex(255, 4)", "00ff")
-        .example("inttohex(-1, 8)", "ffffffff"))
+UDF_REGISTER(UDF_FUNCTION(converttobase, ret_cstring(256),
+                          {integer("number"), integer("base"), cstring("alphabet", kShort)})
+                 .smoke({"255", "16", "'0123456789ABCDEF'"})
+                 .doc("number written in base (2 to 60) with the digits of alphabet, most significant first. NULL for a "
+                      "negative number, a base outside 2 to 60 or an alphabet shorter than base.")
+                 .example("converttobase(255, 16, '0123456789ABCDEF')", "FF")
+                 .example("converttobase(5, 2, '01')", "101")
+                 .example("converttobase(-1, 2, '01')", "NULL"),
+             UDF_FUNCTION(convertto33, ret_cstring(256), {integer("number")})
+                 .doc("number in base 33 with the digits 1 to 9 and A to Y (no 0 and no O): 0 is \"1\".")
+                 .example("convertto33(33)", "21")
+                 .example("convertto33(32)", "Y"),
+             UDF_FUNCTION(convertfrombase, ret(Type::Integer),
+                          {cstring("text", kShort), integer("base"), cstring("alphabet", kShort)})
+                 .smoke({"'FF'", "16", "'0123456789ABCDEF'"})
+                 .doc("The text read in base with the digits of alphabet (case matters); a character not in alphabet "
+                      "counts as its length; 32-bit arithmetic wraps.")
+                 .example("convertfrombase('FF', 16, '0123456789ABCDEF')", "255")
+                 .example("convertfrombase('ff', 16, '0123456789ABCDEF')", "272"),
+             UDF_FUNCTION(convertfrom33, ret(Type::Integer), {cstring("text", kShort)})
+                 .smoke({"'21'"})
+                 .doc("The text read as base 33 (digits 1 to 9 and A to Y; \"Z\" counts 33, any other character 34).")
+                 .example("convertfrom33('21')", "33")
+                 .example("convertfrom33('0')", "34"),
+             UDF_FUNCTION(arabic2roman, ret_cstring(249), {integer("number")})
+                 .doc("The Roman numeral of number, 1 to 200000, thousands as repeated M; the empty string for any other "
+                      "number.")
+                 .example("arabic2roman(1990)", "MCMXC")
+                 .example("arabic2roman(0)", "(empty)"),
+             UDF_FUNCTION(roman2arabic, ret(Type::Integer), {cstring("numeral", kShort)})
+                 .smoke({"'MCMXC'"})
+                 .doc("The value of the Roman numeral in either case, each numeral subtracted when the next is larger; "
+                      "-1 for any other character. The rules of the numerals are not enforced (IIII is 4).")
+                 .example("roman2arabic('mcmxc')", "1990")
+                 .example("roman2arabic('ABC')", "-1"),
+             UDF_FUNCTION(hextoint, ret(Type::Integer), {cstring("hex", kShort)})
+                 .smoke({"'ff'"})
+                 .doc("The hexadecimal text as an integer (32 bits, wrapping); letters beyond F count on (G is 16), "
+                      "other characters count 0 but still shift.")
+                 .example("hextoint('ff')", "255")
+                 .example("hextoint('0x1A')", "8474"),
+             UDF_FUNCTION(inttohex, ret_cstring(), {integer("number"), integer("width")})
+                 .smoke({"255", "4"})
+                 .doc("number as unsigned 32-bit lower-case hexadecimal, padded with zeros to width; "
+                      "a negative width pads nothing; NULL for a width beyond 32765.")
+                 .example("inttohex(255, 4)", "00ff")
+                 .example("inttohex(-1, 8)", "ffffffff"))

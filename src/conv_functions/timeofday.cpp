@@ -78,24 +78,23 @@ UDF_EXPORT ISC_TIME* indtime2time(const double* hours) {
     return time_result(c);
 }
 
-UDF_REGISTER(
-    UDF_FUNCTION(time2dectime, ret(Type::Double), {timestamp("ts")})
-        .doc("The time of day of the timestamp in decimal hours (07:30 is 7.5), fractions of a second included.")
-        .example("time2dectime(TIMESTAMP '2009-09-25 07:30:00')", "7.5"),
-    UDF_FUNCTION(time2indtime, ret(Type::Double), {timestamp("ts")})
-        .doc("The time of day to the minute as hours and industrial minutes (hundredths of an hour, truncated): "
-             "07:20 is 7.33.")
-        .example("time2indtime(TIMESTAMP '2009-09-25 07:20:00')", "7.33")
-        .example("time2indtime(TIMESTAMP '2009-09-25 12:10:00')", "12.16"),
-    UDF_FUNCTION(dectime2time, ret(Type::Time), {dbl("hours")})
-        .smoke({"7.75"})
-        .doc("Decimal hours to a time of day, to the second. NULL for hours below 0, of 24 or more, or that "
-             "round up to 24:00.")
-        .example("dectime2time(1.51)", "01:30:36.0000")
-        .example("dectime2time(24)", "NULL"),
-    UDF_FUNCTION(indtime2time, ret(Type::Time), {dbl("hours")})
-        .smoke({"7.33"})
-        .doc("Decimal hours to a time of day, to the minute (30 seconds or more count as the next minute). "
-             "NULL for hours below 0, of 24 or more, or that round up to 24:00.")
-        .example("indtime2time(7.33)", "07:20:00.0000")
-        .example("indtime2time(7.999)", "08:00:00.0000"))
+UDF_REGISTER(UDF_FUNCTION(time2dectime, ret(Type::Double), {timestamp("ts")})
+                 .doc("The time of day of the timestamp in decimal hours (07:30 is 7.5), fractions of a second included.")
+                 .example("time2dectime(TIMESTAMP '2009-09-25 07:30:00')", "7.5"),
+             UDF_FUNCTION(time2indtime, ret(Type::Double), {timestamp("ts")})
+                 .doc("The time of day to the minute as hours and industrial minutes (hundredths of an hour, truncated): "
+                      "07:20 is 7.33.")
+                 .example("time2indtime(TIMESTAMP '2009-09-25 07:20:00')", "7.33")
+                 .example("time2indtime(TIMESTAMP '2009-09-25 12:10:00')", "12.16"),
+             UDF_FUNCTION(dectime2time, ret(Type::Time), {dbl("hours")})
+                 .smoke({"7.75"})
+                 .doc("Decimal hours to a time of day, to the second. NULL for hours below 0, of 24 or more, or that "
+                      "round up to 24:00.")
+                 .example("dectime2time(1.51)", "01:30:36.0000")
+                 .example("dectime2time(24)", "NULL"),
+             UDF_FUNCTION(indtime2time, ret(Type::Time), {dbl("hours")})
+                 .smoke({"7.33"})
+                 .doc("Decimal hours to a time of day, to the minute (30 seconds or more count as the next minute). "
+                      "NULL for hours below 0, of 24 or more, or that round up to 24:00.")
+                 .example("indtime2time(7.33)", "07:20:00.0000")
+                 .example("indtime2time(7.999)", "08:00:00.0000"))

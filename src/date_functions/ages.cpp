@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "shared/calendar.h"
 #include "date_functions/timediff.h"
+#include "shared/calendar.h"
 #include "udf/registry.h"
 
 namespace {
@@ -86,8 +86,8 @@ std::int64_t years(const ISC_QUAD& s, const ISC_QUAD& e) {
 template <char Unit>
 std::int64_t time_units(const ISC_QUAD& s, const ISC_QUAD& e) {
     static constexpr char unit[2] = {Unit, '\0'};
-    return static_cast<std::int64_t>(std::trunc(
-        intern_zeitdifferenz(const_cast<ISC_QUAD*>(&e), const_cast<ISC_QUAD*>(&s), unit)));
+    return static_cast<std::int64_t>(
+        std::trunc(intern_zeitdifferenz(const_cast<ISC_QUAD*>(&e), const_cast<ISC_QUAD*>(&s), unit)));
 }
 
 // Days with ISO weekday g among the dates from the earlier to the later of
@@ -153,40 +153,39 @@ ISC_LONG* age(Variant v, const ISC_QUAD* s, const ISC_QUAD* e, const ISC_LONG* m
 
 }  // namespace
 
-#define UDF_AGE_DEFINITIONS(AGE, PLAIN, NULLV, THRESHOLD, THRESHOLDNULL, BETWEEN)                                 \
-    UDF_EXPORT ISC_LONG* PLAIN(ISC_QUAD* s, ISC_QUAD* e) { return age<AGE>(Variant::Plain, s, e); }             \
-    UDF_EXPORT ISC_LONG* NULLV(ISC_QUAD* s, ISC_QUAD* e) { return age<AGE>(Variant::Null, s, e); }              \
-    UDF_EXPORT ISC_LONG* THRESHOLD(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* min, ISC_LONG* min_on, ISC_LONG* max,    \
-                                   ISC_LONG* max_on) {                                                         \
-        return age<AGE>(Variant::Threshold, s, e, min, min_on, max, max_on);                                    \
-    }                                                                                                          \
+#define UDF_AGE_DEFINITIONS(AGE, PLAIN, NULLV, THRESHOLD, THRESHOLDNULL, BETWEEN)                                \
+    UDF_EXPORT ISC_LONG* PLAIN(ISC_QUAD* s, ISC_QUAD* e) { return age<AGE>(Variant::Plain, s, e); }              \
+    UDF_EXPORT ISC_LONG* NULLV(ISC_QUAD* s, ISC_QUAD* e) { return age<AGE>(Variant::Null, s, e); }               \
+    UDF_EXPORT ISC_LONG* THRESHOLD(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* min, ISC_LONG* min_on, ISC_LONG* max,     \
+                                   ISC_LONG* max_on) {                                                           \
+        return age<AGE>(Variant::Threshold, s, e, min, min_on, max, max_on);                                     \
+    }                                                                                                            \
     UDF_EXPORT ISC_LONG* THRESHOLDNULL(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* min, ISC_LONG* min_on, ISC_LONG* max, \
-                                       ISC_LONG* max_on) {                                                     \
-        return age<AGE>(Variant::ThresholdNull, s, e, min, min_on, max, max_on);                                \
-    }                                                                                                          \
+                                       ISC_LONG* max_on) {                                                       \
+        return age<AGE>(Variant::ThresholdNull, s, e, min, min_on, max, max_on);                                 \
+    }                                                                                                            \
     UDF_EXPORT ISC_LONG* BETWEEN(ISC_QUAD* s, ISC_QUAD* e) { return age<AGE>(Variant::Between, s, e); }
 
 UDF_AGE_DEFINITIONS(days, ageindays, ageindaysnull, ageindaysthreshold, ageindaysthresholdnull, daysbetween)
 UDF_AGE_DEFINITIONS(weeks, ageinweeks, ageinweeksnull, ageinweeksthreshold, ageinweeksthresholdnull, weeksbetween)
 UDF_AGE_DEFINITIONS(seven_day_spans, ageinweeksiso, ageinweeksnulliso, ageinweeksthresholdiso,
                     ageinweeksthresholdnulliso, weeksbetweeniso)
-UDF_AGE_DEFINITIONS(months, ageinmonths, ageinmonthsnull, ageinmonthsthreshold, ageinmonthsthresholdnull,
-                    monthsbetween)
+UDF_AGE_DEFINITIONS(months, ageinmonths, ageinmonthsnull, ageinmonthsthreshold, ageinmonthsthresholdnull, monthsbetween)
 UDF_AGE_DEFINITIONS(years, ageinyears, ageinyearsnull, ageinyearsthreshold, ageinyearsthresholdnull, yearsbetween)
 UDF_AGE_DEFINITIONS(time_units<'h'>, ageinhours, ageinhoursnull, ageinhoursthreshold, ageinhoursthresholdnull,
                     hoursbetween)
-UDF_AGE_DEFINITIONS(time_units<'m'>, ageinminutes, ageinminutesnull, ageinminutesthreshold,
-                    ageinminutesthresholdnull, minutesbetween)
-UDF_AGE_DEFINITIONS(time_units<'s'>, ageinseconds, ageinsecondsnull, ageinsecondsthreshold,
-                    ageinsecondsthresholdnull, secondsbetween)
+UDF_AGE_DEFINITIONS(time_units<'m'>, ageinminutes, ageinminutesnull, ageinminutesthreshold, ageinminutesthresholdnull,
+                    minutesbetween)
+UDF_AGE_DEFINITIONS(time_units<'s'>, ageinseconds, ageinsecondsnull, ageinsecondsthreshold, ageinsecondsthresholdnull,
+                    secondsbetween)
 
 UDF_EXPORT ISC_LONG* ageinworkingdays(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* code) {
     if (udf::any_null(s, e, code)) return nullptr;
     return finish(Variant::Plain, working_days(*s, *e, *code));
 }
 
-UDF_EXPORT ISC_LONG* ageinworkingdaysthreshold(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* min, ISC_LONG* min_on,
-                                               ISC_LONG* max, ISC_LONG* max_on, ISC_LONG* code) {
+UDF_EXPORT ISC_LONG* ageinworkingdaysthreshold(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* min, ISC_LONG* min_on, ISC_LONG* max,
+                                               ISC_LONG* max_on, ISC_LONG* code) {
     if (udf::any_null(s, e, min, min_on, max, max_on, code)) return nullptr;
     return finish(Variant::Threshold, working_days(*s, *e, *code), {*min, *min_on, *max, *max_on});
 }
@@ -220,59 +219,62 @@ UDF_EXPORT int intern_countweekdays(ISC_QUAD* a, ISC_QUAD* b, int g) {
 // The registry entries of one unit. S and E are timestamp literals whose age
 // in the unit is AGE (above 2, the same in both orders); UNIT describes the
 // unit for the manual.
-#define UDF_TS2 {timestamp("from_date"), timestamp("to_date")}
-#define UDF_TS2_BOUNDS                                                                                      \
-    {timestamp("from_date"), timestamp("to_date"), integer("minimum"), integer("use_minimum"), integer("maximum"), \
-     integer("use_maximum")}
+#define UDF_TS2 \
+    { timestamp("from_date"), timestamp("to_date") }
+#define UDF_TS2_BOUNDS                                                                                                \
+    {                                                                                                                 \
+        timestamp("from_date"), timestamp("to_date"), integer("minimum"), integer("use_minimum"), integer("maximum"), \
+            integer("use_maximum")                                                                                    \
+    }
 #define UDF_AGE_CALL(NAME, A, B) #NAME "(TIMESTAMP '" A "', TIMESTAMP '" B "')"
 #define UDF_AGE_CALL_BOUNDS(NAME, A, B, BOUNDS) #NAME "(TIMESTAMP '" A "', TIMESTAMP '" B "', " BOUNDS ")"
-#define UDF_AGE_ENTRIES(UNIT, S, E, AGE, PLAIN, NULLV, THRESHOLD, THRESHOLDNULL, BETWEEN)                         \
-    UDF_FUNCTION(PLAIN, ret(Type::Integer), UDF_TS2)                                                              \
-        .doc("The age in " UNIT " from from_date to to_date; negative when to_date lies before from_date.")       \
-        .example(UDF_AGE_CALL(PLAIN, S, E), AGE),                                                                 \
-    UDF_FUNCTION(NULLV, ret(Type::Integer), UDF_TS2)                                                              \
-        .doc("The age in " UNIT " from from_date to to_date, or NULL when it is negative.")                       \
-        .example(UDF_AGE_CALL(NULLV, S, E), AGE)                                                                  \
-        .example(UDF_AGE_CALL(NULLV, E, S), "NULL"),                                                              \
-    UDF_FUNCTION(THRESHOLD, ret(Type::Integer), UDF_TS2_BOUNDS)                                                   \
-        .doc("The age in " UNIT " bounded: minimum when use_minimum is 1 and the age is below it, otherwise "     \
-             "maximum when use_maximum is 1 and the age is above it.")                                            \
-        .example(UDF_AGE_CALL_BOUNDS(THRESHOLD, S, E, "0, 1, 2, 1"), "2")                                         \
-        .example(UDF_AGE_CALL_BOUNDS(THRESHOLD, S, E, "0, 1, 2, 0"), AGE),                                        \
-    UDF_FUNCTION(THRESHOLDNULL, ret(Type::Integer), UDF_TS2_BOUNDS)                                               \
-        .doc("The age in " UNIT " bounded by minimum and maximum as by the threshold form, then NULL when "       \
-             "negative.")                                                                                         \
-        .example(UDF_AGE_CALL_BOUNDS(THRESHOLDNULL, E, S, "0, 1, 2, 1"), "0")                                     \
-        .example(UDF_AGE_CALL_BOUNDS(THRESHOLDNULL, E, S, "0, 0, 2, 1"), "NULL"),                                 \
-    UDF_FUNCTION(BETWEEN, ret(Type::Integer), UDF_TS2)                                                            \
-        .doc("The distance in " UNIT " between from_date and to_date in either order (the absolute age).")        \
-        .example(UDF_AGE_CALL(BETWEEN, E, S), AGE)
+#define UDF_AGE_ENTRIES(UNIT, S, E, AGE, PLAIN, NULLV, THRESHOLD, THRESHOLDNULL, BETWEEN)                      \
+    UDF_FUNCTION(PLAIN, ret(Type::Integer), UDF_TS2)                                                           \
+        .doc("The age in " UNIT " from from_date to to_date; negative when to_date lies before from_date.")    \
+        .example(UDF_AGE_CALL(PLAIN, S, E), AGE),                                                              \
+        UDF_FUNCTION(NULLV, ret(Type::Integer), UDF_TS2)                                                       \
+            .doc("The age in " UNIT " from from_date to to_date, or NULL when it is negative.")                \
+            .example(UDF_AGE_CALL(NULLV, S, E), AGE)                                                           \
+            .example(UDF_AGE_CALL(NULLV, E, S), "NULL"),                                                       \
+        UDF_FUNCTION(THRESHOLD, ret(Type::Integer), UDF_TS2_BOUNDS)                                            \
+            .doc("The age in " UNIT                                                                            \
+                 " bounded: minimum when use_minimum is 1 and the age is below it, otherwise "                 \
+                 "maximum when use_maximum is 1 and the age is above it.")                                     \
+            .example(UDF_AGE_CALL_BOUNDS(THRESHOLD, S, E, "0, 1, 2, 1"), "2")                                  \
+            .example(UDF_AGE_CALL_BOUNDS(THRESHOLD, S, E, "0, 1, 2, 0"), AGE),                                 \
+        UDF_FUNCTION(THRESHOLDNULL, ret(Type::Integer), UDF_TS2_BOUNDS)                                        \
+            .doc("The age in " UNIT                                                                            \
+                 " bounded by minimum and maximum as by the threshold form, then NULL when "                   \
+                 "negative.")                                                                                  \
+            .example(UDF_AGE_CALL_BOUNDS(THRESHOLDNULL, E, S, "0, 1, 2, 1"), "0")                              \
+            .example(UDF_AGE_CALL_BOUNDS(THRESHOLDNULL, E, S, "0, 0, 2, 1"), "NULL"),                          \
+        UDF_FUNCTION(BETWEEN, ret(Type::Integer), UDF_TS2)                                                     \
+            .doc("The distance in " UNIT " between from_date and to_date in either order (the absolute age).") \
+            .example(UDF_AGE_CALL(BETWEEN, E, S), AGE)
 
-UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_ageinweeks", "intern_ageinweeksiso", "intern_ageinmonths",
-                                          "intern_ageinyears", "intern_ageinyearsthreshold", "intern_countweekdays"),
-    UDF_AGE_ENTRIES("days (calendar dates; the times of day do not count)", "2009-09-21 10:00:00",
-                    "2009-09-28 09:00:00", "7", ageindays, ageindaysnull, ageindaysthreshold, ageindaysthresholdnull,
-                    daysbetween),
+UDF_REGISTER_WITH_INTERNALS(
+    UDF_INTERNALS("intern_ageinweeks", "intern_ageinweeksiso", "intern_ageinmonths", "intern_ageinyears",
+                  "intern_ageinyearsthreshold", "intern_countweekdays"),
+    UDF_AGE_ENTRIES("days (calendar dates; the times of day do not count)", "2009-09-21 10:00:00", "2009-09-28 09:00:00",
+                    "7", ageindays, ageindaysnull, ageindaysthreshold, ageindaysthresholdnull, daysbetween),
     UDF_AGE_ENTRIES("calendar weeks (Sunday to Saturday; from the week of from_date to the week of to_date)",
-                    "2009-09-26 23:00:00", "2009-10-11 00:00:00", "3", ageinweeks, ageinweeksnull,
-                    ageinweeksthreshold, ageinweeksthresholdnull, weeksbetween),
+                    "2009-09-26 23:00:00", "2009-10-11 00:00:00", "3", ageinweeks, ageinweeksnull, ageinweeksthreshold,
+                    ageinweeksthresholdnull, weeksbetween),
     UDF_AGE_ENTRIES("whole spans of seven days between the dates", "2009-09-01 00:00:00", "2009-09-30 00:00:00", "4",
-                    ageinweeksiso, ageinweeksnulliso, ageinweeksthresholdiso, ageinweeksthresholdnulliso,
-                    weeksbetweeniso),
+                    ageinweeksiso, ageinweeksnulliso, ageinweeksthresholdiso, ageinweeksthresholdnulliso, weeksbetweeniso),
     UDF_AGE_ENTRIES("completed months (a month is complete when the day of the month and the time of day are "
                     "reached)",
                     "2009-01-15 08:00:00", "2009-04-15 08:00:00", "3", ageinmonths, ageinmonthsnull,
                     ageinmonthsthreshold, ageinmonthsthresholdnull, monthsbetween),
     UDF_AGE_ENTRIES("completed years (a year is complete when the month, day and time of day are reached)",
-                    "2000-02-29 00:00:00", "2009-02-28 00:00:00", "8", ageinyears, ageinyearsnull,
-                    ageinyearsthreshold, ageinyearsthresholdnull, yearsbetween),
+                    "2000-02-29 00:00:00", "2009-02-28 00:00:00", "8", ageinyears, ageinyearsnull, ageinyearsthreshold,
+                    ageinyearsthresholdnull, yearsbetween),
     UDF_AGE_ENTRIES("whole hours", "2008-12-31 23:00:00", "2009-01-01 02:30:00", "3", ageinhours, ageinhoursnull,
                     ageinhoursthreshold, ageinhoursthresholdnull, hoursbetween),
     UDF_AGE_ENTRIES("whole minutes (NULL beyond about 4,000 years)", "2009-09-25 14:05:09", "2009-09-25 14:10:08", "4",
                     ageinminutes, ageinminutesnull, ageinminutesthreshold, ageinminutesthresholdnull, minutesbetween),
     UDF_AGE_ENTRIES("whole seconds (NULL beyond about 68 years)", "2008-12-31 23:59:59", "2009-01-01 00:00:03", "4",
-                    ageinseconds, ageinsecondsnull, ageinsecondsthreshold, ageinsecondsthresholdnull,
-                    secondsbetween),
+                    ageinseconds, ageinsecondsnull, ageinsecondsthreshold, ageinsecondsthresholdnull, secondsbetween),
     UDF_FUNCTION(ageinworkingdays, ret(Type::Integer),
                  {timestamp("from_date"), timestamp("to_date"), integer("free_days")})
         .smoke({"TIMESTAMP '2009-09-21 00:00:00'", "TIMESTAMP '2009-09-28 00:00:00'", "67"})
@@ -286,14 +288,14 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_ageinweeks", "intern_ageinweek
                   integer("maximum"), integer("use_maximum"), integer("free_days")})
         .smoke({"TIMESTAMP '2009-09-21 00:00:00'", "TIMESTAMP '2009-09-28 00:00:00'", "0", "1", "3", "1", "67"})
         .doc("The working-day age bounded by minimum and maximum as by the threshold forms, free_days last.")
-        .example("ageinworkingdaysthreshold(TIMESTAMP '2009-09-21 00:00:00', TIMESTAMP '2009-09-28 00:00:00', 0, 1, 3, 1, 67)", "3"),
+        .example("ageinworkingdaysthreshold(TIMESTAMP '2009-09-21 00:00:00', TIMESTAMP '2009-09-28 00:00:00', 0, 1, 3, 1, 67)",
+                 "3"),
     UDF_FUNCTION(workingdaysbetween, ret(Type::Integer),
                  {timestamp("from_date"), timestamp("to_date"), integer("free_days")})
         .smoke({"TIMESTAMP '2009-09-21 00:00:00'", "TIMESTAMP '2009-09-28 00:00:00'", "67"})
         .doc("The working days between from_date and to_date in either order (the absolute working-day age).")
         .example("workingdaysbetween(TIMESTAMP '2009-09-28 00:00:00', TIMESTAMP '2009-09-21 00:00:00', 67)", "5"),
-    UDF_FUNCTION(countweekdays, ret(Type::Integer),
-                 {timestamp("from_date"), timestamp("to_date"), integer("weekday_no")})
+    UDF_FUNCTION(countweekdays, ret(Type::Integer), {timestamp("from_date"), timestamp("to_date"), integer("weekday_no")})
         .doc("The number of days with the ISO weekday weekday_no (1 = Monday to 7 = Sunday) from the earlier to the "
              "later of from_date and to_date, both included; 0 for any other weekday_no.")
         .example("countweekdays(TIMESTAMP '2009-09-30 00:00:00', TIMESTAMP '2009-09-01 00:00:00', 1)", "4")

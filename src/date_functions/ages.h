@@ -14,32 +14,29 @@
 #include "udf/frame.h"
 
 // The five entry points of one unit.
-#define UDF_AGE_ENTRY_POINTS(PLAIN, NULLV, THRESHOLD, THRESHOLDNULL, BETWEEN)                                 \
-    UDF_EXPORT ISC_LONG* PLAIN(ISC_QUAD* s, ISC_QUAD* e);                                                       \
-    UDF_EXPORT ISC_LONG* NULLV(ISC_QUAD* s, ISC_QUAD* e);                                                       \
-    UDF_EXPORT ISC_LONG* THRESHOLD(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* min, ISC_LONG* min_on, ISC_LONG* max,    \
-                                   ISC_LONG* max_on);                                                          \
+#define UDF_AGE_ENTRY_POINTS(PLAIN, NULLV, THRESHOLD, THRESHOLDNULL, BETWEEN)                                    \
+    UDF_EXPORT ISC_LONG* PLAIN(ISC_QUAD* s, ISC_QUAD* e);                                                        \
+    UDF_EXPORT ISC_LONG* NULLV(ISC_QUAD* s, ISC_QUAD* e);                                                        \
+    UDF_EXPORT ISC_LONG* THRESHOLD(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* min, ISC_LONG* min_on, ISC_LONG* max,     \
+                                   ISC_LONG* max_on);                                                            \
     UDF_EXPORT ISC_LONG* THRESHOLDNULL(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* min, ISC_LONG* min_on, ISC_LONG* max, \
-                                       ISC_LONG* max_on);                                                      \
+                                       ISC_LONG* max_on);                                                        \
     UDF_EXPORT ISC_LONG* BETWEEN(ISC_QUAD* s, ISC_QUAD* e);
 
 UDF_AGE_ENTRY_POINTS(ageindays, ageindaysnull, ageindaysthreshold, ageindaysthresholdnull, daysbetween)
 UDF_AGE_ENTRY_POINTS(ageinweeks, ageinweeksnull, ageinweeksthreshold, ageinweeksthresholdnull, weeksbetween)
-UDF_AGE_ENTRY_POINTS(ageinweeksiso, ageinweeksnulliso, ageinweeksthresholdiso, ageinweeksthresholdnulliso,
-                     weeksbetweeniso)
+UDF_AGE_ENTRY_POINTS(ageinweeksiso, ageinweeksnulliso, ageinweeksthresholdiso, ageinweeksthresholdnulliso, weeksbetweeniso)
 UDF_AGE_ENTRY_POINTS(ageinmonths, ageinmonthsnull, ageinmonthsthreshold, ageinmonthsthresholdnull, monthsbetween)
 UDF_AGE_ENTRY_POINTS(ageinyears, ageinyearsnull, ageinyearsthreshold, ageinyearsthresholdnull, yearsbetween)
 UDF_AGE_ENTRY_POINTS(ageinhours, ageinhoursnull, ageinhoursthreshold, ageinhoursthresholdnull, hoursbetween)
-UDF_AGE_ENTRY_POINTS(ageinminutes, ageinminutesnull, ageinminutesthreshold, ageinminutesthresholdnull,
-                     minutesbetween)
-UDF_AGE_ENTRY_POINTS(ageinseconds, ageinsecondsnull, ageinsecondsthreshold, ageinsecondsthresholdnull,
-                     secondsbetween)
+UDF_AGE_ENTRY_POINTS(ageinminutes, ageinminutesnull, ageinminutesthreshold, ageinminutesthresholdnull, minutesbetween)
+UDF_AGE_ENTRY_POINTS(ageinseconds, ageinsecondsnull, ageinsecondsthreshold, ageinsecondsthresholdnull, secondsbetween)
 
 // Working days: the day difference with the weekdays named by the decimal
 // digits of code (ISO numbers, 1 = Monday .. 7 = Sunday) taken out.
 UDF_EXPORT ISC_LONG* ageinworkingdays(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* code);
-UDF_EXPORT ISC_LONG* ageinworkingdaysthreshold(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* min, ISC_LONG* min_on,
-                                               ISC_LONG* max, ISC_LONG* max_on, ISC_LONG* code);
+UDF_EXPORT ISC_LONG* ageinworkingdaysthreshold(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* min, ISC_LONG* min_on, ISC_LONG* max,
+                                               ISC_LONG* max_on, ISC_LONG* code);
 UDF_EXPORT ISC_LONG* workingdaysbetween(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* code);
 
 // Days with ISO weekday g among the dates from the earlier to the later of

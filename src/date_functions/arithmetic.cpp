@@ -79,8 +79,7 @@ ISC_QUAD* inc(const ISC_QUAD& ts, std::int64_t months, std::int64_t years, std::
                                static_cast<std::int64_t>(ts.gds_quad_low / kUnitsPerSecond) + shift;
     const std::int64_t dn = floor_div(total, kSecondsPerDay);
     if (!in_range(dn)) return nullptr;
-    const ISC_QUAD r{static_cast<ISC_LONG>(dn),
-                     static_cast<ISC_ULONG>((total - dn * kSecondsPerDay) * kUnitsPerSecond)};
+    const ISC_QUAD r{static_cast<ISC_LONG>(dn), static_cast<ISC_ULONG>((total - dn * kSecondsPerDay) * kUnitsPerSecond)};
     return new_timestamp(r);
 }
 
@@ -140,8 +139,8 @@ UDF_EXPORT ISC_QUAD* incdate(ISC_QUAD* ts, ISC_LONG* days, ISC_LONG* months, ISC
 UDF_EXPORT ISC_QUAD* incdatetime(ISC_QUAD* ts, ISC_LONG* days, ISC_LONG* months, ISC_LONG* years, ISC_LONG* hours,
                                  ISC_LONG* minutes, ISC_LONG* seconds) {
     if (udf::any_null(ts, days, months, years, hours, minutes, seconds)) return nullptr;
-    const std::int64_t shift = std::int64_t{*hours} * 3600 + std::int64_t{*days} * kSecondsPerDay +
-                               std::int64_t{*minutes} * 60 + *seconds;
+    const std::int64_t shift =
+        std::int64_t{*hours} * 3600 + std::int64_t{*days} * kSecondsPerDay + std::int64_t{*minutes} * 60 + *seconds;
     return inc(*ts, *months, *years, shift);
 }
 
@@ -174,10 +173,8 @@ UDF_EXPORT char* time_to_period(ISC_LONG seconds) {
     const char* sign = seconds < 0 ? "-" : "";
     const int days = static_cast<int>(v / 86400), hours = static_cast<int>(v % 86400 / 3600),
               minutes = static_cast<int>(v % 3600 / 60), secs = static_cast<int>(v % 60);
-    if (days != 0)
-        std::snprintf(r, kPeriodBuffer, "%s%02d:%02d:%02d:%02d", sign, days, hours, minutes, secs);
-    else
-        std::snprintf(r, kPeriodBuffer, "%s%02d:%02d:%02d", sign, hours, minutes, secs);
+    if (days != 0) std::snprintf(r, kPeriodBuffer, "%s%02d:%02d:%02d:%02d", sign, days, hours, minutes, secs);
+    else std::snprintf(r, kPeriodBuffer, "%s%02d:%02d:%02d", sign, hours, minutes, secs);
     return r;
 }
 
@@ -196,7 +193,8 @@ UDF_EXPORT ISC_LONG* period2seconds(const char* text) {
 UDF_EXPORT char* addperiod(const char* a, const char* b) { return combine(a, b, 1); }
 UDF_EXPORT char* subperiod(const char* a, const char* b) { return combine(a, b, -1); }
 
-UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("period_to_time", "time_to_period"),
+UDF_REGISTER_WITH_INTERNALS(
+    UDF_INTERNALS("period_to_time", "time_to_period"),
     UDF_FUNCTION(addsecond, ret(Type::Timestamp), {timestamp("ts"), integer("seconds")})
         .doc("ts moved by seconds, in whole seconds (the fraction is dropped); NULL outside "
              "0001-01-01 to 9999-12-31.")

@@ -50,7 +50,7 @@ ISC_QUAD* last_of(int y, int m0) {
 // Month offsets of the period functions: first month of the quarter + k quarters.
 int quarter_start(const struct tm& t, int k) { return t.tm_mon / 3 * 3 + 3 * k; }
 
-int sunday_first(const struct tm& t) { return t.tm_wday + 1; }            // 1 = Sunday .. 7
+int sunday_first(const struct tm& t) { return t.tm_wday + 1; }                  // 1 = Sunday .. 7
 int iso_weekday(const struct tm& t) { return t.tm_wday == 0 ? 7 : t.tm_wday; }  // 1 = Monday .. 7
 
 template <int (*Weekday)(const struct tm&), int Offset>
@@ -92,11 +92,11 @@ ISC_QUAD* numbered_week(ISC_LONG n, ISC_LONG y, bool iso, bool last) {
 
 }  // namespace
 
-#define UDF_PERIOD(name, expr)                     \
-    UDF_EXPORT ISC_QUAD* name(ISC_QUAD* ts) {      \
-        if (udf::any_null(ts)) return nullptr;     \
-        const struct tm t = date_of(ts);           \
-        return expr;                               \
+#define UDF_PERIOD(name, expr)                 \
+    UDF_EXPORT ISC_QUAD* name(ISC_QUAD* ts) {  \
+        if (udf::any_null(ts)) return nullptr; \
+        const struct tm t = date_of(ts);       \
+        return expr;                           \
     }
 
 UDF_PERIOD(firstdaymonth, first_of(t.tm_year, t.tm_mon))

@@ -22,13 +22,9 @@ bool in(ISC_LONG v, ISC_LONG lo, ISC_LONG hi) { return v >= lo && v <= hi; }
 // Within these ranges the fields carry at most into the next month of the
 // same year (30 February is 2 March), so every year from 1 to 9999 gives a
 // timestamp the server can store and no other year does.
-bool valid_date_fields(ISC_LONG y, ISC_LONG m, ISC_LONG d) {
-    return in(y, 1, 9999) && in(m, 1, 12) && in(d, 1, 31);
-}
+bool valid_date_fields(ISC_LONG y, ISC_LONG m, ISC_LONG d) { return in(y, 1, 9999) && in(m, 1, 12) && in(d, 1, 31); }
 
-bool valid_time_fields(ISC_LONG h, ISC_LONG mi, ISC_LONG s) {
-    return in(h, 0, 23) && in(mi, 0, 59) && in(s, 0, 59);
-}
+bool valid_time_fields(ISC_LONG h, ISC_LONG mi, ISC_LONG s) { return in(h, 0, 23) && in(mi, 0, 59) && in(s, 0, 59); }
 
 struct tm fields(ISC_LONG y, ISC_LONG m, ISC_LONG d, ISC_LONG h = 0, ISC_LONG mi = 0, ISC_LONG s = 0) {
     struct tm t {};
@@ -103,14 +99,12 @@ bool split_days(double x, DayAndTime& out) {
 
 }  // namespace
 
-UDF_EXPORT ISC_QUAD* encodetimestamp(ISC_LONG* y, ISC_LONG* m, ISC_LONG* d, ISC_LONG* h, ISC_LONG* mi,
-                                     ISC_LONG* s) {
+UDF_EXPORT ISC_QUAD* encodetimestamp(ISC_LONG* y, ISC_LONG* m, ISC_LONG* d, ISC_LONG* h, ISC_LONG* mi, ISC_LONG* s) {
     if (udf::any_null(y, m, d, h, mi, s)) return nullptr;
     return make_timestamp(*y, *m, *d, *h, *mi, *s);
 }
 
-UDF_EXPORT ISC_QUAD* r_encodedatetime(ISC_LONG* d, ISC_LONG* m, ISC_LONG* y, ISC_LONG* h, ISC_LONG* mi,
-                                      ISC_LONG* s) {
+UDF_EXPORT ISC_QUAD* r_encodedatetime(ISC_LONG* d, ISC_LONG* m, ISC_LONG* y, ISC_LONG* h, ISC_LONG* mi, ISC_LONG* s) {
     if (udf::any_null(d, m, y, h, mi, s)) return nullptr;
     return make_timestamp(*y, *m, *d, *h, *mi, *s);
 }
@@ -167,10 +161,8 @@ UDF_EXPORT ISC_TIME* strtotime(const char* s) {
     // '%' keeps the dividend's sign; (h + 12) is formed as (h - 12) for large
     // h, which has the same remainder and cannot overflow.
     long hour;
-    if (morning)
-        hour = h == 12 ? 0 : h % 24;
-    else
-        hour = h == 12 ? 12 : h >= 12 ? (h - 12) % 24 : (h + 12) % 24;
+    if (morning) hour = h == 12 ? 0 : h % 24;
+    else hour = h == 12 ? 12 : h >= 12 ? (h - 12) % 24 : (h + 12) % 24;
 
     // strtol saturates at LONG_MIN/LONG_MAX: clamp before scaling, any value
     // this large lies outside the day anyway.
@@ -209,8 +201,7 @@ UDF_EXPORT ISC_QUAD* stripdate(ISC_QUAD* ts) {
 
 UDF_EXPORT double* datetodouble(ISC_QUAD* ts) {
     if (udf::any_null(ts)) return nullptr;
-    return udf::result_value(static_cast<double>(ts->gds_quad_high) +
-                             static_cast<double>(ts->gds_quad_low) / msec_in_day);
+    return udf::result_value(static_cast<double>(ts->gds_quad_high) + static_cast<double>(ts->gds_quad_low) / msec_in_day);
 }
 
 UDF_EXPORT double* timetodouble(ISC_QUAD* ts) {

@@ -7,10 +7,8 @@
 
 // Timestamps from year, month, day, hour, minute, second (the r_ forms take
 // the day first).
-UDF_EXPORT ISC_QUAD* encodetimestamp(ISC_LONG* y, ISC_LONG* m, ISC_LONG* d, ISC_LONG* h, ISC_LONG* mi,
-                                     ISC_LONG* s);
-UDF_EXPORT ISC_QUAD* r_encodedatetime(ISC_LONG* d, ISC_LONG* m, ISC_LONG* y, ISC_LONG* h, ISC_LONG* mi,
-                                      ISC_LONG* s);
+UDF_EXPORT ISC_QUAD* encodetimestamp(ISC_LONG* y, ISC_LONG* m, ISC_LONG* d, ISC_LONG* h, ISC_LONG* mi, ISC_LONG* s);
+UDF_EXPORT ISC_QUAD* r_encodedatetime(ISC_LONG* d, ISC_LONG* m, ISC_LONG* y, ISC_LONG* h, ISC_LONG* mi, ISC_LONG* s);
 UDF_EXPORT ISC_QUAD* r_encodedate(ISC_LONG* d, ISC_LONG* m, ISC_LONG* y);
 
 // Dates and times from their parts; the ...null forms give NULL for a day or

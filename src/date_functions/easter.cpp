@@ -31,9 +31,9 @@ std::int64_t easter_day_number(std::int64_t y) {
     const std::int64_t a = y % 19, b = y % 4, c = y % 7;
     const std::int64_t d = (19 * a + m) % 30;
     const std::int64_t e = (2 * b + 4 * c + 6 * d + n) % 7;
-    std::int64_t day = 22 + d + e;  // a day of March; 32 and on run into April
-    if (day == 57) day = 50;                                   // 26 April -> 19 April
-    if (day == 56 && d == 28 && e == 6 && a > 10) day = 49;    // 25 April -> 18 April
+    std::int64_t day = 22 + d + e;                           // a day of March; 32 and on run into April
+    if (day == 57) day = 50;                                 // 26 April -> 19 April
+    if (day == 56 && d == 28 && e == 6 && a > 10) day = 49;  // 25 April -> 18 April
     return day_number(y, 3, day);
 }
 
@@ -83,18 +83,17 @@ UDF_EXPORT ISC_QUAD* fronleichnam(ISC_LONG* year) { return feast_result(year, 60
 #define UDF_FEAST(NAME, WHAT, EXAMPLE)                                                                    \
     UDF_FUNCTION(NAME, ret(Type::Timestamp), {integer("year_no")})                                        \
         .smoke({"2009"})                                                                                  \
-        .doc(WHAT " of year_no at 00:00:00 (years 0 .. 80 are 2000 .. 2080, 81 .. 99 are 1981 .. 1999).")  \
+        .doc(WHAT " of year_no at 00:00:00 (years 0 .. 80 are 2000 .. 2080, 81 .. 99 are 1981 .. 1999).") \
         .example(#NAME "(2009)", EXAMPLE " 00:00:00.0000")
 
-UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_osterdatum"),
+UDF_REGISTER_WITH_INTERNALS(
+    UDF_INTERNALS("intern_osterdatum"),
     UDF_FEAST(weiberfastnacht, "The Thursday of the carnival week, 52 days before Easter Sunday,", "2009-02-19"),
     UDF_FEAST(rosenmontag, "Rose Monday, 48 days before Easter Sunday,", "2009-02-23"),
     UDF_FEAST(karnevalsdienstag, "Shrove Tuesday, 47 days before Easter Sunday,", "2009-02-24"),
     UDF_FEAST(aschermittwoch, "Ash Wednesday, 46 days before Easter Sunday,", "2009-02-25"),
-    UDF_FEAST(palmsonntag, "Palm Sunday", "2009-04-05"),
-    UDF_FEAST(gruendonnerstag, "Maundy Thursday", "2009-04-09"),
-    UDF_FEAST(karfreitag, "Good Friday", "2009-04-10"),
-    UDF_FEAST(ostersamstag, "Holy Saturday", "2009-04-11"),
+    UDF_FEAST(palmsonntag, "Palm Sunday", "2009-04-05"), UDF_FEAST(gruendonnerstag, "Maundy Thursday", "2009-04-09"),
+    UDF_FEAST(karfreitag, "Good Friday", "2009-04-10"), UDF_FEAST(ostersamstag, "Holy Saturday", "2009-04-11"),
     UDF_FEAST(osterdatum, "Easter Sunday (Gregorian calendar, Gauss's rule)", "2009-04-12")
         .example("osterdatum(81)", "1981-04-19 00:00:00.0000")
         .example("osterdatum(2300)", "2300-04-08 00:00:00.0000")

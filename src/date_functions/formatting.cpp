@@ -8,9 +8,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "date_functions/names.h"
 #include "shared/calendar.h"
 #include "shared/language.h"
-#include "date_functions/names.h"
 #include "udf/registry.h"
 
 namespace {
@@ -394,8 +394,7 @@ UDF_REGISTER_WITH_INTERNALS(
         .example("datetostr(TIMESTAMP '2009-09-25 14:05:09', '%d.%m.%Y %H:%M')", "25.09.2009 14:05")
         .example("datetostr(TIMESTAMP '2009-09-25 14:05:09', '')", "(empty)"),
     UDF_FUNCTION(datetostrlang, ret_cstring(kShort, Charset::Latin1),
-                 {timestamp("ts"), cstring("format", kShort, Charset::Latin1),
-                  cstring("lang", kShort, Charset::Latin1)})
+                 {timestamp("ts"), cstring("format", kShort, Charset::Latin1), cstring("lang", kShort, Charset::Latin1)})
         .doc("datetostr with the English weekday and month names replaced by those of the language code lang; "
              "\"???\" for an unknown code. Cut at 255 bytes.")
         .example("datetostrlang(TIMESTAMP '2009-09-25 14:05:09', '%A, %d. %B %Y', 'de')", "Freitag, 25. September 2009")

@@ -23,7 +23,7 @@ extern const char* const MONTH[udf::names::kLanguages][12];    // month names
 
 // Names in the language of the code (see decode_language).
 UDF_EXPORT char* cdowlonglang(ISC_QUAD* ts, const char* code);
-UDF_EXPORT char* cdowshortlang(ISC_QUAD* ts, const char* code);    // cut after 4 bytes
+UDF_EXPORT char* cdowshortlang(ISC_QUAD* ts, const char* code);  // cut after 4 bytes
 UDF_EXPORT char* cmonthlonglang(ISC_QUAD* ts, const char* code);
 UDF_EXPORT char* cmonthshortlang(ISC_QUAD* ts, const char* code);  // cut after 3 bytes; code "fr": Jun, Jul
 

@@ -39,12 +39,11 @@ bool applies(const ISC_LONG* on) { return on && *on == 1; }
 // Industrial minutes from the earlier to the later of a and b after the
 // thresholds (seconds of the day; nullptr for 00:00) moved their hour and
 // minute; the seconds within the minute stay.
-ISC_LONG* between_thresholds(const ISC_QUAD& a, const ISC_QUAD& b, const std::int64_t* start,
-                             const ISC_LONG* start_on, const std::int64_t* end, const ISC_LONG* end_on) {
+ISC_LONG* between_thresholds(const ISC_QUAD& a, const ISC_QUAD& b, const std::int64_t* start, const ISC_LONG* start_on,
+                             const std::int64_t* end, const ISC_LONG* end_on) {
     const ISC_QUAD* first = &a;
     const ISC_QUAD* last = &b;
-    if (b.gds_quad_high < a.gds_quad_high ||
-        (b.gds_quad_high == a.gds_quad_high && b.gds_quad_low < a.gds_quad_low))
+    if (b.gds_quad_high < a.gds_quad_high || (b.gds_quad_high == a.gds_quad_high && b.gds_quad_low < a.gds_quad_low))
         std::swap(first, last);
     std::int64_t s = whole_seconds(*first);
     std::int64_t e = whole_seconds(*last);
@@ -85,8 +84,8 @@ UDF_EXPORT ISC_LONG* indminutesbetween(ISC_QUAD* a, ISC_QUAD* b) {
     return industrial_minutes(intern_zeitdifferenz(b, a, "s"));
 }
 
-UDF_EXPORT ISC_LONG* indminutesbetweenthr(ISC_QUAD* a, ISC_QUAD* b, ISC_TIME* start, ISC_LONG* start_on,
-                                          ISC_TIME* end, ISC_LONG* end_on) {
+UDF_EXPORT ISC_LONG* indminutesbetweenthr(ISC_QUAD* a, ISC_QUAD* b, ISC_TIME* start, ISC_LONG* start_on, ISC_TIME* end,
+                                          ISC_LONG* end_on) {
     // A NULL threshold counts as 00:00; one out of range is no time at all.
     if (udf::any_null(a, b) || udf::out_of_range(start) || udf::out_of_range(end)) return nullptr;
     const std::int64_t s = start ? *start / kUnitsPerSecond : 0;
@@ -103,7 +102,8 @@ UDF_EXPORT ISC_LONG* indminutesbetweenthrib(ISC_QUAD* a, ISC_QUAD* b, ISC_QUAD* 
     return between_thresholds(*a, *b, start ? &s : nullptr, start_on, end ? &e : nullptr, end_on);
 }
 
-UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_zeitdifferenz"),
+UDF_REGISTER_WITH_INTERNALS(
+    UDF_INTERNALS("intern_zeitdifferenz"),
     UDF_FUNCTION(zeitdifferenz, ret(Type::Double),
                  {timestamp("ts1"), timestamp("ts2"), cstring("unit", kShort, Charset::None)})
         .smoke({"TIMESTAMP '2009-09-25 12:00:00'", "TIMESTAMP '2009-09-24 06:00:00'", "'h'"})
@@ -125,13 +125,17 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_zeitdifferenz"),
              "and minute to start_time when use_start is 1 and lowering the later one's to end_time when use_end is "
              "1. A NULL start_time or end_time counts as 00:00, a NULL use_start or use_end as off; a NULL ts1 or "
              "ts2 gives NULL.")
-        .example("indminutesbetweenthr(TIMESTAMP '2009-09-25 06:30:00', TIMESTAMP '2009-09-25 16:00:00', TIME '07:00:00', 1, TIME '17:00:00', 1)", "900")
-        .example("indminutesbetweenthr(TIMESTAMP '2009-09-25 06:30:00', TIMESTAMP '2009-09-25 16:00:00', TIME '07:00:00', 0, NULL, NULL)", "950")
-        .example("indminutesbetweenthr(NULL, TIMESTAMP '2009-09-25 16:00:00', TIME '07:00:00', 1, TIME '17:00:00', 1)", "NULL"),
+        .example("indminutesbetweenthr(TIMESTAMP '2009-09-25 06:30:00', TIMESTAMP '2009-09-25 16:00:00', TIME '07:00:00', 1, TIME '17:00:00', 1)",
+                 "900")
+        .example("indminutesbetweenthr(TIMESTAMP '2009-09-25 06:30:00', TIMESTAMP '2009-09-25 16:00:00', TIME '07:00:00', 0, NULL, NULL)",
+                 "950")
+        .example("indminutesbetweenthr(NULL, TIMESTAMP '2009-09-25 16:00:00', TIME '07:00:00', 1, TIME '17:00:00', 1)",
+                 "NULL"),
     UDF_FUNCTION(indminutesbetweenthrib, ret(Type::Integer),
                  {timestamp("ts1"), timestamp("ts2"), timestamp("start_time"), integer("use_start"),
                   timestamp("end_time"), integer("use_end")})
         .null_is_value()
         .doc("As indminutesbetweenthr with start_time and end_time given as timestamps, of which only the time of "
              "day counts.")
-        .example("indminutesbetweenthrib(TIMESTAMP '2009-09-25 08:00:00', TIMESTAMP '2009-09-25 18:45:00', TIMESTAMP '1999-01-01 07:00:00', 1, TIMESTAMP '2030-06-30 17:00:00', 1)", "900"))
+        .example("indminutesbetweenthrib(TIMESTAMP '2009-09-25 08:00:00', TIMESTAMP '2009-09-25 18:45:00', TIMESTAMP '1999-01-01 07:00:00', 1, TIMESTAMP '2030-06-30 17:00:00', 1)",
+                 "900"))

@@ -18,7 +18,7 @@ UDF_EXPORT ISC_LONG* indminutesbetween(ISC_QUAD* a, ISC_QUAD* b);
 // when its switch is exactly 1. A NULL threshold counts as 00:00, a NULL
 // switch as off; only the timestamps make the result NULL. The thr form takes
 // the thresholds as TIME values, the thrib form as timestamps (time of day).
-UDF_EXPORT ISC_LONG* indminutesbetweenthr(ISC_QUAD* a, ISC_QUAD* b, ISC_TIME* start, ISC_LONG* start_on,
-                                          ISC_TIME* end, ISC_LONG* end_on);
+UDF_EXPORT ISC_LONG* indminutesbetweenthr(ISC_QUAD* a, ISC_QUAD* b, ISC_TIME* start, ISC_LONG* start_on, ISC_TIME* end,
+                                          ISC_LONG* end_on);
 UDF_EXPORT ISC_LONG* indminutesbetweenthrib(ISC_QUAD* a, ISC_QUAD* b, ISC_QUAD* start, ISC_LONG* start_on,
                                             ISC_QUAD* end, ISC_LONG* end_on);

@@ -13,7 +13,6 @@ UDF_EXPORT char* fileversion() {
     return r;
 }
 
-UDF_REGISTER(
-    UDF_FUNCTION(fileversion, ret_cstring(kShort, Charset::None), {})
-        .doc("The version text of the file library.")
-        .example("fileversion()", "velko 20090925"))
+UDF_REGISTER(UDF_FUNCTION(fileversion, ret_cstring(kShort, Charset::None), {})
+                 .doc("The version text of the file library.")
+                 .example("fileversion()", "velko 20090925"))

@@ -65,37 +65,36 @@ UDF_EXPORT ISC_LONG* f_bin_and(ISC_LONG* a, ISC_LONG* b) {
     return bits_result(bits_of(*a) & bits_of(*b));
 }
 
-UDF_REGISTER(
-    UDF_FUNCTION(r_setbit, ret(Type::Integer), {integer("number"), integer("bit_no"), integer("state")})
-        .smoke({"5", "1", "1"})
-        .doc("number with bit bit_no (0 to 31) set (state 1) or cleared (state 0); number unchanged for any other "
-             "bit_no or state.")
-        .example("r_setbit(0, 3, 1)", "8")
-        .example("r_setbit(0, 31, 1)", "-2147483648")
-        .example("r_setbit(5, 32, 1)", "5"),
-    UDF_FUNCTION(r_getbit, ret(Type::Integer), {integer("number"), integer("bit_no")})
-        .doc("Bit bit_no (0 to 31) of number, 0 or 1; -1 for any other bit_no.")
-        .example("r_getbit(5, 0)", "1")
-        .example("r_getbit(-1, 31)", "1")
-        .example("r_getbit(5, -1)", "-1"),
-    UDF_FUNCTION(f_bin_shr, ret(Type::Integer), {integer("number"), integer("shift")})
-        .doc("number shifted right arithmetically (the sign bit copied in) by shift modulo 32.")
-        .example("f_bin_shr(-16, 2)", "-4")
-        .example("f_bin_shr(16, 33)", "8"),
-    UDF_FUNCTION(f_bin_shl, ret(Type::Integer), {integer("number"), integer("shift")})
-        .doc("number shifted left by shift modulo 32; bits shifted out are dropped, the result is read as a "
-             "signed 32-bit value.")
-        .example("f_bin_shl(1, 31)", "-2147483648")
-        .example("f_bin_shl(1, 32)", "1"),
-    UDF_FUNCTION(f_bin_not, ret(Type::Integer), {integer("number")})
-        .doc("The bitwise complement of number.")
-        .example("f_bin_not(0)", "-1"),
-    UDF_FUNCTION(f_bin_xor, ret(Type::Integer), {integer("number1"), integer("number2")})
-        .doc("number1 and number2 combined by bitwise exclusive or.")
-        .example("f_bin_xor(12, 10)", "6"),
-    UDF_FUNCTION(f_bin_or, ret(Type::Integer), {integer("number1"), integer("number2")})
-        .doc("number1 and number2 combined by bitwise or.")
-        .example("f_bin_or(12, 10)", "14"),
-    UDF_FUNCTION(f_bin_and, ret(Type::Integer), {integer("number1"), integer("number2")})
-        .doc("number1 and number2 combined by bitwise and.")
-        .example("f_bin_and(12, 10)", "8"))
+UDF_REGISTER(UDF_FUNCTION(r_setbit, ret(Type::Integer), {integer("number"), integer("bit_no"), integer("state")})
+                 .smoke({"5", "1", "1"})
+                 .doc("number with bit bit_no (0 to 31) set (state 1) or cleared (state 0); number unchanged for any other "
+                      "bit_no or state.")
+                 .example("r_setbit(0, 3, 1)", "8")
+                 .example("r_setbit(0, 31, 1)", "-2147483648")
+                 .example("r_setbit(5, 32, 1)", "5"),
+             UDF_FUNCTION(r_getbit, ret(Type::Integer), {integer("number"), integer("bit_no")})
+                 .doc("Bit bit_no (0 to 31) of number, 0 or 1; -1 for any other bit_no.")
+                 .example("r_getbit(5, 0)", "1")
+                 .example("r_getbit(-1, 31)", "1")
+                 .example("r_getbit(5, -1)", "-1"),
+             UDF_FUNCTION(f_bin_shr, ret(Type::Integer), {integer("number"), integer("shift")})
+                 .doc("number shifted right arithmetically (the sign bit copied in) by shift modulo 32.")
+                 .example("f_bin_shr(-16, 2)", "-4")
+                 .example("f_bin_shr(16, 33)", "8"),
+             UDF_FUNCTION(f_bin_shl, ret(Type::Integer), {integer("number"), integer("shift")})
+                 .doc("number shifted left by shift modulo 32; bits shifted out are dropped, the result is read as a "
+                      "signed 32-bit value.")
+                 .example("f_bin_shl(1, 31)", "-2147483648")
+                 .example("f_bin_shl(1, 32)", "1"),
+             UDF_FUNCTION(f_bin_not, ret(Type::Integer), {integer("number")})
+                 .doc("The bitwise complement of number.")
+                 .example("f_bin_not(0)", "-1"),
+             UDF_FUNCTION(f_bin_xor, ret(Type::Integer), {integer("number1"), integer("number2")})
+                 .doc("number1 and number2 combined by bitwise exclusive or.")
+                 .example("f_bin_xor(12, 10)", "6"),
+             UDF_FUNCTION(f_bin_or, ret(Type::Integer), {integer("number1"), integer("number2")})
+                 .doc("number1 and number2 combined by bitwise or.")
+                 .example("f_bin_or(12, 10)", "14"),
+             UDF_FUNCTION(f_bin_and, ret(Type::Integer), {integer("number1"), integer("number2")})
+                 .doc("number1 and number2 combined by bitwise and.")
+                 .example("f_bin_and(12, 10)", "8"))

@@ -74,48 +74,47 @@ UDF_EXPORT double* doubleabs(double* x) {
     return real_result(*x < 0 ? -*x : *x);
 }
 
-UDF_REGISTER(
-    UDF_FUNCTION(f_sign, ret(Type::Integer), {dbl("x")})
-        .doc("-1 for a negative x, 0 for zero, 1 for a positive x.")
-        .example("f_sign(-2.5)", "-1")
-        .example("f_sign(0)", "0"),
-    UDF_FUNCTION(prozente, ret(Type::Double), {dbl("new_value"), dbl("base")})
-        .doc("The percentage change from base to new_value, (100 / base) * new_value - 100 in extended precision; NULL "
-             "for a base of 0.")
-        .example("prozente(110, 100)", "10")
-        .example("prozente(50, 200)", "-75")
-        .example("prozente(110, 3)", "3566.6666666666665")
-        .example("prozente(1, 0)", "NULL"),
-    UDF_FUNCTION(equalinteger, ret(Type::Integer), {integer("number1"), integer("number2")})
-        .doc("1 when number1 and number2 are equal, else 0.")
-        .example("equalinteger(3, 3)", "1")
-        .example("equalinteger(3, 4)", "0"),
-    UDF_FUNCTION(equalfloat, ret(Type::Integer), {dbl("x"), dbl("y")})
-        .doc("1 when x and y are exactly equal, else 0.")
-        .example("equalfloat(0.5, 0.5)", "1")
-        .example("equalfloat(0.1 + 0.2, 0.3)", "1")
-        .example("equalfloat(1e-1 + 2e-1, 3e-1)", "0"),
-    UDF_FUNCTION(fact, ret(Type::Double), {integer("n")})
-        .doc("n factorial for n from 1 to 100 (a product in extended precision, rounded once), else 0, also "
-             "for n = 0.")
-        .example("fact(5)", "120")
-        .example("fact(0)", "0")
-        .example("fact(101)", "0"),
-    UDF_FUNCTION(evenodd, ret(Type::Integer), {integer("n")})
-        .doc("1 for an even n, 0 for an odd one.")
-        .example("evenodd(0)", "1")
-        .example("evenodd(-3)", "0"),
-    UDF_FUNCTION(minnum, ret(Type::Double), {dbl("x"), dbl("y")})
-        .doc("The smaller of x and y.")
-        .example("minnum(2.5, -1)", "-1"),
-    UDF_FUNCTION(maxnum, ret(Type::Double), {dbl("x"), dbl("y")})
-        .doc("The larger of x and y.")
-        .example("maxnum(2.5, -1)", "2.5"),
-    UDF_FUNCTION(integerabs, ret(Type::Integer), {integer("number")})
-        .doc("The absolute value; -2147483648, whose absolute value does not fit 32 bits, stays "
-             "-2147483648.")
-        .example("integerabs(-7)", "7")
-        .example("integerabs(-2147483648)", "-2147483648"),
-    UDF_FUNCTION(doubleabs, ret(Type::Double), {dbl("x")})
-        .doc("The absolute value: -x for a negative x, otherwise x.")
-        .example("doubleabs(-273.15)", "273.15"))
+UDF_REGISTER(UDF_FUNCTION(f_sign, ret(Type::Integer), {dbl("x")})
+                 .doc("-1 for a negative x, 0 for zero, 1 for a positive x.")
+                 .example("f_sign(-2.5)", "-1")
+                 .example("f_sign(0)", "0"),
+             UDF_FUNCTION(prozente, ret(Type::Double), {dbl("new_value"), dbl("base")})
+                 .doc("The percentage change from base to new_value, (100 / base) * new_value - 100 in extended precision; NULL "
+                      "for a base of 0.")
+                 .example("prozente(110, 100)", "10")
+                 .example("prozente(50, 200)", "-75")
+                 .example("prozente(110, 3)", "3566.6666666666665")
+                 .example("prozente(1, 0)", "NULL"),
+             UDF_FUNCTION(equalinteger, ret(Type::Integer), {integer("number1"), integer("number2")})
+                 .doc("1 when number1 and number2 are equal, else 0.")
+                 .example("equalinteger(3, 3)", "1")
+                 .example("equalinteger(3, 4)", "0"),
+             UDF_FUNCTION(equalfloat, ret(Type::Integer), {dbl("x"), dbl("y")})
+                 .doc("1 when x and y are exactly equal, else 0.")
+                 .example("equalfloat(0.5, 0.5)", "1")
+                 .example("equalfloat(0.1 + 0.2, 0.3)", "1")
+                 .example("equalfloat(1e-1 + 2e-1, 3e-1)", "0"),
+             UDF_FUNCTION(fact, ret(Type::Double), {integer("n")})
+                 .doc("n factorial for n from 1 to 100 (a product in extended precision, rounded once), else 0, also "
+                      "for n = 0.")
+                 .example("fact(5)", "120")
+                 .example("fact(0)", "0")
+                 .example("fact(101)", "0"),
+             UDF_FUNCTION(evenodd, ret(Type::Integer), {integer("n")})
+                 .doc("1 for an even n, 0 for an odd one.")
+                 .example("evenodd(0)", "1")
+                 .example("evenodd(-3)", "0"),
+             UDF_FUNCTION(minnum, ret(Type::Double), {dbl("x"), dbl("y")})
+                 .doc("The smaller of x and y.")
+                 .example("minnum(2.5, -1)", "-1"),
+             UDF_FUNCTION(maxnum, ret(Type::Double), {dbl("x"), dbl("y")})
+                 .doc("The larger of x and y.")
+                 .example("maxnum(2.5, -1)", "2.5"),
+             UDF_FUNCTION(integerabs, ret(Type::Integer), {integer("number")})
+                 .doc("The absolute value; -2147483648, whose absolute value does not fit 32 bits, stays "
+                      "-2147483648.")
+                 .example("integerabs(-7)", "7")
+                 .example("integerabs(-2147483648)", "-2147483648"),
+             UDF_FUNCTION(doubleabs, ret(Type::Double), {dbl("x")})
+                 .doc("The absolute value: -x for a negative x, otherwise x.")
+                 .example("doubleabs(-273.15)", "273.15"))

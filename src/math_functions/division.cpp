@@ -22,9 +22,7 @@
 
 UDF_EXPORT double r_z(const double* x) { return *x; }
 
-UDF_EXPORT double r_dividezero(const double* a, const double* b, const double* z) {
-    return *b == 0 ? *z : *a / *b;
-}
+UDF_EXPORT double r_dividezero(const double* a, const double* b, const double* z) { return *b == 0 ? *z : *a / *b; }
 
 UDF_EXPORT ISC_LONG* r_div(ISC_LONG* n, ISC_LONG* d) {
     if (udf::any_null(n, d)) return nullptr;
@@ -47,32 +45,31 @@ UDF_EXPORT ISC_LONG* isdivisibleby(ISC_LONG* n, ISC_LONG* d) {
     return udf::result_value<ISC_LONG>(*n % *d == 0 ? 1 : 0);
 }
 
-UDF_REGISTER(
-    UDF_FUNCTION(r_z, by_value(Type::Double), {not_null(dbl("x"))})
-        .doc("x itself, returned by value; declared without NULL, so an SQL NULL arrives as 0 and the result "
-             "is never NULL.")
-        .example("r_z(NULL)", "0")
-        .example("r_z(2.5)", "2.5"),
-    UDF_FUNCTION(r_dividezero, by_value(Type::Double),
-                 {not_null(dbl("dividend")), not_null(dbl("divisor")), not_null(dbl("fallback"))})
-        .doc("dividend / divisor, or fallback when divisor is 0 or NULL (NULL arguments arrive as 0). Returned by "
-             "value, so never NULL: a quotient beyond the double range makes the server fail the statement with "
-             "\"Floating point overflow in result from UDF\".")
-        .example("r_dividezero(1, 0, 99)", "99")
-        .example("r_dividezero(1, 4, 99)", "0.25"),
-    UDF_FUNCTION(r_div, ret(Type::Integer), {integer("dividend"), integer("divisor")})
-        .doc("The quotient of dividend / divisor truncated toward zero; 0 when divisor is 0; NULL for -2147483648 / "
-             "-1, whose quotient does not fit 32 bits.")
-        .example("r_div(-7, 2)", "-3")
-        .example("r_div(5, 0)", "0")
-        .example("r_div(-2147483648, -1)", "NULL"),
-    UDF_FUNCTION(modulo, ret(Type::Integer), {integer("dividend"), integer("divisor")})
-        .doc("The remainder of dividend / divisor, with the sign of dividend; 0 when divisor is 0.")
-        .example("modulo(-7, 3)", "-1")
-        .example("modulo(7, -3)", "1")
-        .example("modulo(7, 0)", "0"),
-    UDF_FUNCTION(isdivisibleby, ret(Type::Integer), {integer("dividend"), integer("divisor")})
-        .doc("1 when divisor divides dividend without remainder, else 0; 0 when divisor is 0.")
-        .example("isdivisibleby(12, 4)", "1")
-        .example("isdivisibleby(12, 5)", "0")
-        .example("isdivisibleby(12, 0)", "0"))
+UDF_REGISTER(UDF_FUNCTION(r_z, by_value(Type::Double), {not_null(dbl("x"))})
+                 .doc("x itself, returned by value; declared without NULL, so an SQL NULL arrives as 0 and the result "
+                      "is never NULL.")
+                 .example("r_z(NULL)", "0")
+                 .example("r_z(2.5)", "2.5"),
+             UDF_FUNCTION(r_dividezero, by_value(Type::Double),
+                          {not_null(dbl("dividend")), not_null(dbl("divisor")), not_null(dbl("fallback"))})
+                 .doc("dividend / divisor, or fallback when divisor is 0 or NULL (NULL arguments arrive as 0). Returned by "
+                      "value, so never NULL: a quotient beyond the double range makes the server fail the statement with "
+                      "\"Floating point overflow in result from UDF\".")
+                 .example("r_dividezero(1, 0, 99)", "99")
+                 .example("r_dividezero(1, 4, 99)", "0.25"),
+             UDF_FUNCTION(r_div, ret(Type::Integer), {integer("dividend"), integer("divisor")})
+                 .doc("The quotient of dividend / divisor truncated toward zero; 0 when divisor is 0; NULL for -2147483648 / "
+                      "-1, whose quotient does not fit 32 bits.")
+                 .example("r_div(-7, 2)", "-3")
+                 .example("r_div(5, 0)", "0")
+                 .example("r_div(-2147483648, -1)", "NULL"),
+             UDF_FUNCTION(modulo, ret(Type::Integer), {integer("dividend"), integer("divisor")})
+                 .doc("The remainder of dividend / divisor, with the sign of dividend; 0 when divisor is 0.")
+                 .example("modulo(-7, 3)", "-1")
+                 .example("modulo(7, -3)", "1")
+                 .example("modulo(7, 0)", "0"),
+             UDF_FUNCTION(isdivisibleby, ret(Type::Integer), {integer("dividend"), integer("divisor")})
+                 .doc("1 when divisor divides dividend without remainder, else 0; 0 when divisor is 0.")
+                 .example("isdivisibleby(12, 4)", "1")
+                 .example("isdivisibleby(12, 5)", "0")
+                 .example("isdivisibleby(12, 0)", "0"))

@@ -72,8 +72,7 @@ UDF_EXPORT char* fixedpointlang(double* x, ISC_LONG* decimals, char* decsep, cha
     const std::size_t groups = int_digits ? (int_digits - 1) / 3 : 0;
     // The length first: sign and digits, one thousands separator per full
     // group of three, the decimal separator in place of the point.
-    const std::size_t total = static_cast<std::size_t>(len) + groups * lthou +
-                              (point < end ? ldec - 1 : 0);
+    const std::size_t total = static_cast<std::size_t>(len) + groups * lthou + (point < end ? ldec - 1 : 0);
     if (total >= kFixedBuffer) return nullptr;
 
     char* r = static_cast<char*>(udf::result_alloc(kFixedBuffer));
@@ -127,28 +126,27 @@ UDF_EXPORT char* inputval(double* x, char* unit) {
     return sized_result(kMoneyBuffer, work, len + u);
 }
 
-UDF_REGISTER(
-    UDF_FUNCTION(fixedpoint, ret_cstring(256), {dbl("x"), integer("digits")})
-        .doc("x with digits decimal digits, as printf's \"%.*f\" writes it in the C locale (the exact double "
-             "value decides, ties to even); six for negative digits; NULL beyond 256 characters.")
-        .example("fixedpoint(0.125, 2)", "0.12")
-        .example("fixedpoint(2.675, 2)", "2.67")
-        .example("fixedpoint(1e308, 300)", "NULL"),
-    UDF_FUNCTION(fixedpointlang, ret_cstring(256),
-                 {dbl("x"), integer("digits"), cstring("decimal_sep", kShort), cstring("thousands_sep", kShort)})
-        .doc("x rounded commercially (zahlrunden) to digits decimal digits (0 for negative digits), with "
-             "decimal_sep before the decimals and thousands_sep after every three integer digits; NULL beyond 256 "
-             "characters.")
-        .example("fixedpointlang(1234567.891, 2, ',', '.')", "1.234.567,89")
-        .example("fixedpointlang(0.125, 2, '.', '')", "0.13")
-        .example("fixedpointlang(-1234.5, 1, ',', '.')", "-1.234,5"),
-    UDF_FUNCTION(euroval, ret_cstring(34), {dbl("x")})
-        .doc("x with two decimals followed by \" EUR\"; NULL beyond 34 characters.")
-        .example("euroval(3.14159)", "3.14 EUR"),
-    UDF_FUNCTION(dollarval, ret_cstring(34), {dbl("x")})
-        .doc("\"$\" followed by x with two decimals; NULL beyond 34 characters.")
-        .example("dollarval(2.5)", "$2.50"),
-    UDF_FUNCTION(inputval, ret_cstring(33), {dbl("x"), cstring("unit", kShort)})
-        .doc("x with two decimals, a blank and the unit, cut to 33 characters; NULL when x with its two "
-             "decimals alone takes more than 33.")
-        .example("inputval(12.5, 'kg')", "12.50 kg"))
+UDF_REGISTER(UDF_FUNCTION(fixedpoint, ret_cstring(256), {dbl("x"), integer("digits")})
+                 .doc("x with digits decimal digits, as printf's \"%.*f\" writes it in the C locale (the exact double "
+                      "value decides, ties to even); six for negative digits; NULL beyond 256 characters.")
+                 .example("fixedpoint(0.125, 2)", "0.12")
+                 .example("fixedpoint(2.675, 2)", "2.67")
+                 .example("fixedpoint(1e308, 300)", "NULL"),
+             UDF_FUNCTION(fixedpointlang, ret_cstring(256),
+                          {dbl("x"), integer("digits"), cstring("decimal_sep", kShort), cstring("thousands_sep", kShort)})
+                 .doc("x rounded commercially (zahlrunden) to digits decimal digits (0 for negative digits), with "
+                      "decimal_sep before the decimals and thousands_sep after every three integer digits; NULL beyond 256 "
+                      "characters.")
+                 .example("fixedpointlang(1234567.891, 2, ',', '.')", "1.234.567,89")
+                 .example("fixedpointlang(0.125, 2, '.', '')", "0.13")
+                 .example("fixedpointlang(-1234.5, 1, ',', '.')", "-1.234,5"),
+             UDF_FUNCTION(euroval, ret_cstring(34), {dbl("x")})
+                 .doc("x with two decimals followed by \" EUR\"; NULL beyond 34 characters.")
+                 .example("euroval(3.14159)", "3.14 EUR"),
+             UDF_FUNCTION(dollarval, ret_cstring(34), {dbl("x")})
+                 .doc("\"$\" followed by x with two decimals; NULL beyond 34 characters.")
+                 .example("dollarval(2.5)", "$2.50"),
+             UDF_FUNCTION(inputval, ret_cstring(33), {dbl("x"), cstring("unit", kShort)})
+                 .doc("x with two decimals, a blank and the unit, cut to 33 characters; NULL when x with its two "
+                      "decimals alone takes more than 33.")
+                 .example("inputval(12.5, 'kg')", "12.50 kg"))

@@ -88,23 +88,22 @@ UDF_EXPORT ISC_LONG* intrandom(ISC_LONG* lo, ISC_LONG* hi) {
     return r;
 }
 
-UDF_REGISTER(
-    UDF_FUNCTION(f_rand, ret(Type::Double), {})
-        .not_deterministic()
-        .doc("A pseudo-random number from 0 to 1, both included (rand() / 2147483647); never NULL. The "
-             "generator is seeded at the function's first call.")
-        .example("(f_rand() BETWEEN 0 AND 1)", "true"),
-    UDF_FUNCTION(doublerandom, ret(Type::Double), {integer("lo"), integer("hi")})
-        .not_deterministic()
-        .doc("A pseudo-random real number of at least lo and below hi + 1.")
-        .example("(doublerandom(1, 6) >= 1 AND doublerandom(1, 6) < 7)", "true"),
-    UDF_FUNCTION(getrandom, ret(Type::Integer), {integer("hi")})
-        .not_deterministic()
-        .doc("A pseudo-random integer from 0 to hi.")
-        .example("getrandom(0)", "0")
-        .example("(getrandom(9) BETWEEN 0 AND 9)", "true"),
-    UDF_FUNCTION(intrandom, ret(Type::Integer), {integer("lo"), integer("hi")})
-        .not_deterministic()
-        .doc("A pseudo-random integer from lo to hi, both included; the span is computed in 64 bits.")
-        .example("intrandom(3, 3)", "3")
-        .example("(intrandom(1, 6) BETWEEN 1 AND 6)", "true"))
+UDF_REGISTER(UDF_FUNCTION(f_rand, ret(Type::Double), {})
+                 .not_deterministic()
+                 .doc("A pseudo-random number from 0 to 1, both included (rand() / 2147483647); never NULL. The "
+                      "generator is seeded at the function's first call.")
+                 .example("(f_rand() BETWEEN 0 AND 1)", "true"),
+             UDF_FUNCTION(doublerandom, ret(Type::Double), {integer("lo"), integer("hi")})
+                 .not_deterministic()
+                 .doc("A pseudo-random real number of at least lo and below hi + 1.")
+                 .example("(doublerandom(1, 6) >= 1 AND doublerandom(1, 6) < 7)", "true"),
+             UDF_FUNCTION(getrandom, ret(Type::Integer), {integer("hi")})
+                 .not_deterministic()
+                 .doc("A pseudo-random integer from 0 to hi.")
+                 .example("getrandom(0)", "0")
+                 .example("(getrandom(9) BETWEEN 0 AND 9)", "true"),
+             UDF_FUNCTION(intrandom, ret(Type::Integer), {integer("lo"), integer("hi")})
+                 .not_deterministic()
+                 .doc("A pseudo-random integer from lo to hi, both included; the span is computed in 64 bits.")
+                 .example("intrandom(3, 3)", "3")
+                 .example("(intrandom(1, 6) BETWEEN 1 AND 6)", "true"))

@@ -67,8 +67,7 @@ UDF_EXPORT double* softround(double* x, ISC_LONG* decimals) {
     const int n = capped(*decimals);
     if (!std::isfinite(v)) return nullptr;
     // Below one unit of the last requested decimal: left as it is.
-    if (std::pow(10.0, n) * std::fabs(static_cast<long double>(v)) < 1)
-        return udf::result_value(v);
+    if (std::pow(10.0, n) * std::fabs(static_cast<long double>(v)) < 1) return udf::result_value(v);
     long double m = std::fabs(v);
     if (!scale_for_rounding(m, n, true)) return udf::result_value(v);
     const double k = std::trunc(static_cast<double>(m + 0.5L));
@@ -95,7 +94,8 @@ UDF_EXPORT double* roundtoeven(double* x, ISC_LONG* decimals) {
     return udf::result_value(static_cast<double>(v < 0 ? -r : r));
 }
 
-UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_zahlrunden"),
+UDF_REGISTER_WITH_INTERNALS(
+    UDF_INTERNALS("intern_zahlrunden"),
     UDF_FUNCTION(f_truncate, ret(Type::Integer), {dbl("x")})
         .doc("The number with its fraction cut off (towards zero) as an INTEGER; a value outside 32 bits gives "
              "-2147483648.")

@@ -110,59 +110,56 @@ UDF_EXPORT double* arcoth(double* x) {
     return real_result(0.5L * logl((v + 1) / (v - 1)));
 }
 
-UDF_REGISTER(
-    UDF_FUNCTION(f_exp, ret(Type::Double), {dbl("x")})
-        .doc("e to the power x; NULL where the result overflows.")
-        .example("f_exp(1)", "2.718281828459045")
-        .example("f_exp(1000)", "NULL"),
-    UDF_FUNCTION(f_power, ret(Type::Double), {dbl("x"), dbl("y")})
-        .doc("x to the power y (libm pow); NULL where the result is infinite or not a number.")
-        .example("f_power(2, 10)", "1024")
-        .example("f_power(-8, 0.5)", "NULL"),
-    UDF_FUNCTION(f_ln, ret(Type::Double), {dbl("x")})
-        .doc("The natural logarithm; NULL for 0 and negative values.")
-        .example("f_ln(1)", "0")
-        .example("f_ln(0)", "NULL"),
-    UDF_FUNCTION(f_log10, ret(Type::Double), {dbl("x")})
-        .doc("The logarithm to the base 10; NULL for 0 and negative values.")
-        .example("f_log10(1000)", "3")
-        .example("f_log10(-1)", "NULL"),
-    UDF_FUNCTION(f_log, ret(Type::Double), {dbl("x"), dbl("base")})
-        .doc("The logarithm of x to base, log(x) / log(base); NULL for a base of 1 and where a logarithm "
-             "is undefined.")
-        .example("f_log(8, 2)", "3")
-        .example("f_log(8, 1)", "NULL"),
-    UDF_FUNCTION(f_sqrt, ret(Type::Double), {dbl("x")})
-        .doc("The square root; NULL for negative values.")
-        .example("f_sqrt(2)", "1.4142135623730951")
-        .example("f_sqrt(-1)", "NULL"),
-    UDF_FUNCTION(sinhyp, ret(Type::Double), {dbl("x")})
-        .doc("The hyperbolic sine; NULL where it overflows.")
-        .example("sinhyp(1)", "1.1752011936438014"),
-    UDF_FUNCTION(coshyp, ret(Type::Double), {dbl("x")})
-        .doc("The hyperbolic cosine; NULL where it overflows.")
-        .example("coshyp(0)", "1"),
-    UDF_FUNCTION(tanhyp, ret(Type::Double), {dbl("x")})
-        .doc("The hyperbolic tangent.")
-        .example("tanhyp(0)", "0"),
-    UDF_FUNCTION(cothyp, ret(Type::Double), {dbl("x")})
-        .doc("The hyperbolic cotangent 1 / tanh(x); NULL for 0.")
-        .example("cothyp(1)", "1.3130352854993315")
-        .example("cothyp(0)", "NULL"),
-    UDF_FUNCTION(arsinh, ret(Type::Double), {dbl("x")})
-        .doc("The inverse hyperbolic sine, log(x + sqrt(x*x + 1)) in extended precision; a negative x gives "
-             "-arsinh(-x).")
-        .example("arsinh(1)", "0.881373587019543")
-        .example("arsinh(-1)", "-0.881373587019543"),
-    UDF_FUNCTION(arcosh, ret(Type::Double), {dbl("x")})
-        .doc("The inverse hyperbolic cosine, log(x + sqrt(x*x - 1)) in extended precision; NULL below 1.")
-        .example("arcosh(1)", "0")
-        .example("arcosh(0.999)", "NULL"),
-    UDF_FUNCTION(artanh, ret(Type::Double), {dbl("x")})
-        .doc("The inverse hyperbolic tangent, 0.5 * log((x + 1) / (1 - x)); NULL unless -1 < x < 1.")
-        .example("artanh(0.5)", "0.5493061443340549")
-        .example("artanh(1)", "NULL"),
-    UDF_FUNCTION(arcoth, ret(Type::Double), {dbl("x")})
-        .doc("The inverse hyperbolic cotangent, 0.5 * log((x + 1) / (x - 1)); NULL for -1 <= x <= 1.")
-        .example("arcoth(2)", "0.5493061443340549")
-        .example("arcoth(1)", "NULL"))
+UDF_REGISTER(UDF_FUNCTION(f_exp, ret(Type::Double), {dbl("x")})
+                 .doc("e to the power x; NULL where the result overflows.")
+                 .example("f_exp(1)", "2.718281828459045")
+                 .example("f_exp(1000)", "NULL"),
+             UDF_FUNCTION(f_power, ret(Type::Double), {dbl("x"), dbl("y")})
+                 .doc("x to the power y (libm pow); NULL where the result is infinite or not a number.")
+                 .example("f_power(2, 10)", "1024")
+                 .example("f_power(-8, 0.5)", "NULL"),
+             UDF_FUNCTION(f_ln, ret(Type::Double), {dbl("x")})
+                 .doc("The natural logarithm; NULL for 0 and negative values.")
+                 .example("f_ln(1)", "0")
+                 .example("f_ln(0)", "NULL"),
+             UDF_FUNCTION(f_log10, ret(Type::Double), {dbl("x")})
+                 .doc("The logarithm to the base 10; NULL for 0 and negative values.")
+                 .example("f_log10(1000)", "3")
+                 .example("f_log10(-1)", "NULL"),
+             UDF_FUNCTION(f_log, ret(Type::Double), {dbl("x"), dbl("base")})
+                 .doc("The logarithm of x to base, log(x) / log(base); NULL for a base of 1 and where a logarithm "
+                      "is undefined.")
+                 .example("f_log(8, 2)", "3")
+                 .example("f_log(8, 1)", "NULL"),
+             UDF_FUNCTION(f_sqrt, ret(Type::Double), {dbl("x")})
+                 .doc("The square root; NULL for negative values.")
+                 .example("f_sqrt(2)", "1.4142135623730951")
+                 .example("f_sqrt(-1)", "NULL"),
+             UDF_FUNCTION(sinhyp, ret(Type::Double), {dbl("x")})
+                 .doc("The hyperbolic sine; NULL where it overflows.")
+                 .example("sinhyp(1)", "1.1752011936438014"),
+             UDF_FUNCTION(coshyp, ret(Type::Double), {dbl("x")})
+                 .doc("The hyperbolic cosine; NULL where it overflows.")
+                 .example("coshyp(0)", "1"),
+             UDF_FUNCTION(tanhyp, ret(Type::Double), {dbl("x")}).doc("The hyperbolic tangent.").example("tanhyp(0)", "0"),
+             UDF_FUNCTION(cothyp, ret(Type::Double), {dbl("x")})
+                 .doc("The hyperbolic cotangent 1 / tanh(x); NULL for 0.")
+                 .example("cothyp(1)", "1.3130352854993315")
+                 .example("cothyp(0)", "NULL"),
+             UDF_FUNCTION(arsinh, ret(Type::Double), {dbl("x")})
+                 .doc("The inverse hyperbolic sine, log(x + sqrt(x*x + 1)) in extended precision; a negative x gives "
+                      "-arsinh(-x).")
+                 .example("arsinh(1)", "0.881373587019543")
+                 .example("arsinh(-1)", "-0.881373587019543"),
+             UDF_FUNCTION(arcosh, ret(Type::Double), {dbl("x")})
+                 .doc("The inverse hyperbolic cosine, log(x + sqrt(x*x - 1)) in extended precision; NULL below 1.")
+                 .example("arcosh(1)", "0")
+                 .example("arcosh(0.999)", "NULL"),
+             UDF_FUNCTION(artanh, ret(Type::Double), {dbl("x")})
+                 .doc("The inverse hyperbolic tangent, 0.5 * log((x + 1) / (1 - x)); NULL unless -1 < x < 1.")
+                 .example("artanh(0.5)", "0.5493061443340549")
+                 .example("artanh(1)", "NULL"),
+             UDF_FUNCTION(arcoth, ret(Type::Double), {dbl("x")})
+                 .doc("The inverse hyperbolic cotangent, 0.5 * log((x + 1) / (x - 1)); NULL for -1 <= x <= 1.")
+                 .example("arcoth(2)", "0.5493061443340549")
+                 .example("arcoth(1)", "NULL"))

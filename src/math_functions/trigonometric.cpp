@@ -122,12 +122,8 @@ UDF_EXPORT double* arctan2_rad(double* y, double* x) {
 }
 
 UDF_REGISTER(
-    UDF_FUNCTION(sin_rad, ret(Type::Double), {dbl("x")})
-        .doc("The sine of x radians.")
-        .example("sin_rad(0)", "0"),
-    UDF_FUNCTION(cos_rad, ret(Type::Double), {dbl("x")})
-        .doc("The cosine of x radians.")
-        .example("cos_rad(0)", "1"),
+    UDF_FUNCTION(sin_rad, ret(Type::Double), {dbl("x")}).doc("The sine of x radians.").example("sin_rad(0)", "0"),
+    UDF_FUNCTION(cos_rad, ret(Type::Double), {dbl("x")}).doc("The cosine of x radians.").example("cos_rad(0)", "1"),
     UDF_FUNCTION(tan_rad, ret(Type::Double), {dbl("x")})
         .doc("The tangent of x radians.")
         .example("tan_rad(1)", "1.5574077246549023"),
@@ -166,9 +162,7 @@ UDF_REGISTER(
     UDF_FUNCTION(arctan_rad, ret(Type::Double), {dbl("x")})
         .doc("The arc tangent in radians.")
         .example("arctan_rad(1)", "0.7853981633974483"),
-    UDF_FUNCTION(arctan_deg, ret(Type::Double), {dbl("x")})
-        .doc("The arc tangent in degrees.")
-        .example("arctan_deg(1)", "45"),
+    UDF_FUNCTION(arctan_deg, ret(Type::Double), {dbl("x")}).doc("The arc tangent in degrees.").example("arctan_deg(1)", "45"),
     UDF_FUNCTION(arccot_rad, ret(Type::Double), {dbl("x")})
         .doc("The arc cotangent in radians, pi/2 - atan(x): from 0 to pi, pi/2 for 0.")
         .example("arccot_rad(0)", "1.5707963267948966")

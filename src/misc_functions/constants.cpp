@@ -23,9 +23,5 @@ UDF_REGISTER(
     UDF_FUNCTION(c, by_value(Type::Integer), {})
         .doc("The speed of light in vacuum in metres per second, as an INTEGER.")
         .example("c()", "299792458"),
-    UDF_FUNCTION(g, by_value(Type::Double), {})
-        .doc("Standard gravity in metres per second squared.")
-        .example("g()", "9.80665"),
-    UDF_FUNCTION(k, by_value(Type::Double), {})
-        .doc("Absolute zero (0 kelvin) in degrees Celsius.")
-        .example("k()", "-273.15"))
+    UDF_FUNCTION(g, by_value(Type::Double), {}).doc("Standard gravity in metres per second squared.").example("g()", "9.80665"),
+    UDF_FUNCTION(k, by_value(Type::Double), {}).doc("Absolute zero (0 kelvin) in degrees Celsius.").example("k()", "-273.15"))

@@ -85,9 +85,7 @@ UDF_EXPORT ISC_LONG* invl(const ISC_LONG* a, const ISC_LONG* b) { return value_o
 UDF_EXPORT char* snvl(const char* a, const char* b) { return copy_or_empty(a ? a : b); }
 
 UDF_EXPORT double* dnvl2(const char* x, const double* a, const double* b) { return double_or_zero(x ? a : b); }
-UDF_EXPORT ISC_LONG* invl2(const char* x, const ISC_LONG* a, const ISC_LONG* b) {
-    return value_or_zero(x ? a : b);
-}
+UDF_EXPORT ISC_LONG* invl2(const char* x, const ISC_LONG* a, const ISC_LONG* b) { return value_or_zero(x ? a : b); }
 UDF_EXPORT char* snvl2(const char* x, const char* a, const char* b) { return copy_or_empty(x ? a : b); }
 
 UDF_EXPORT char* aif(const char* a, const char* op, const char* b, const char* then_text, const char* else_text) {
@@ -109,49 +107,48 @@ constexpr Arg any_text(const char* name) { return cstring(name, kText, Charset::
 constexpr Arg byte_text(const char* name) { return cstring(name, kText, Charset::None); }
 }  // namespace
 
-UDF_REGISTER(
-    UDF_FUNCTION(dnvl, ret(Type::Double), {dbl("x"), dbl("if_null")})
-        .null_is_value()
-        .doc("x, or if_null when x is NULL; 0 when both are NULL, NULL when the number chosen is infinite or NaN "
-             "(a bound parameter).")
-        .example("dnvl(NULL, 2.5)", "2.5")
-        .example("dnvl(NULL, NULL)", "0"),
-    UDF_FUNCTION(invl, ret(Type::Integer), {integer("number"), integer("if_null")})
-        .null_is_value()
-        .doc("number, or if_null when number is NULL; 0 when both are NULL.")
-        .example("invl(NULL, 5)", "5")
-        .example("invl(7, 5)", "7"),
-    UDF_FUNCTION(snvl, ret_cstring(kText, Charset::None), {byte_text("text"), byte_text("if_null")})
-        .null_is_value()
-        .doc("text, or if_null when text is NULL; the empty string when both are NULL. The bytes "
-             "pass unchanged.")
-        .example("snvl(NULL, 'b')", "b")
-        .example("snvl(NULL, NULL)", "(empty)"),
-    UDF_FUNCTION(dnvl2, ret(Type::Double), {any_text("test"), dbl("if_not_null"), dbl("if_null")})
-        .null_is_value()
-        .doc("if_not_null when test (of any type) is not NULL, else if_null; a NULL chosen value gives 0, an "
-             "infinite or NaN one NULL.")
-        .example("dnvl2(1, 1.5, 2.5)", "1.5")
-        .example("dnvl2(NULL, 1.5, 2.5)", "2.5"),
-    UDF_FUNCTION(invl2, ret(Type::Integer), {any_text("test"), integer("if_not_null"), integer("if_null")})
-        .null_is_value()
-        .doc("if_not_null when test (of any type) is not NULL, else if_null; a NULL chosen value gives 0, an "
-             "infinite or NaN one NULL.")
-        .example("invl2(TIMESTAMP '2009-09-25 14:05:09', 10, 20)", "10")
-        .example("invl2(NULL, 10, 20)", "20"),
-    UDF_FUNCTION(snvl2, ret_cstring(kText, Charset::None),
-                 {any_text("test"), byte_text("if_not_null"), byte_text("if_null")})
-        .null_is_value()
-        .doc("if_not_null when test (of any type) is not NULL, else if_null; a NULL chosen text gives the empty "
-             "string.")
-        .example("snvl2(12, 'y', 'n')", "y")
-        .example("snvl2(NULL, 'y', 'n')", "n"),
-    UDF_FUNCTION(aif, ret_cstring(kText, Charset::None),
-                 {byte_text("text1"), cstring("op", kShort, Charset::None), byte_text("text2"), byte_text("if_true"),
-                  byte_text("if_false")})
-        .smoke({"'10'", "'n>'", "'9'", "'yes'", "'no'"})
-        .doc("if_true when text1 op text2 holds, else if_false: op is =, <>, <, >, <= or >= comparing the "
-             "texts bytewise, or n=, n<>, n<, n>, n<=, n>= comparing them as single-precision numbers; any other "
-             "op gives if_false.")
-        .example("aif('10', 'n>', '9', 'yes', 'no')", "yes")
-        .example("aif('10', '>', '9', 'yes', 'no')", "no"))
+UDF_REGISTER(UDF_FUNCTION(dnvl, ret(Type::Double), {dbl("x"), dbl("if_null")})
+                 .null_is_value()
+                 .doc("x, or if_null when x is NULL; 0 when both are NULL, NULL when the number chosen is infinite or NaN "
+                      "(a bound parameter).")
+                 .example("dnvl(NULL, 2.5)", "2.5")
+                 .example("dnvl(NULL, NULL)", "0"),
+             UDF_FUNCTION(invl, ret(Type::Integer), {integer("number"), integer("if_null")})
+                 .null_is_value()
+                 .doc("number, or if_null when number is NULL; 0 when both are NULL.")
+                 .example("invl(NULL, 5)", "5")
+                 .example("invl(7, 5)", "7"),
+             UDF_FUNCTION(snvl, ret_cstring(kText, Charset::None), {byte_text("text"), byte_text("if_null")})
+                 .null_is_value()
+                 .doc("text, or if_null when text is NULL; the empty string when both are NULL. The bytes "
+                      "pass unchanged.")
+                 .example("snvl(NULL, 'b')", "b")
+                 .example("snvl(NULL, NULL)", "(empty)"),
+             UDF_FUNCTION(dnvl2, ret(Type::Double), {any_text("test"), dbl("if_not_null"), dbl("if_null")})
+                 .null_is_value()
+                 .doc("if_not_null when test (of any type) is not NULL, else if_null; a NULL chosen value gives 0, an "
+                      "infinite or NaN one NULL.")
+                 .example("dnvl2(1, 1.5, 2.5)", "1.5")
+                 .example("dnvl2(NULL, 1.5, 2.5)", "2.5"),
+             UDF_FUNCTION(invl2, ret(Type::Integer), {any_text("test"), integer("if_not_null"), integer("if_null")})
+                 .null_is_value()
+                 .doc("if_not_null when test (of any type) is not NULL, else if_null; a NULL chosen value gives 0, an "
+                      "infinite or NaN one NULL.")
+                 .example("invl2(TIMESTAMP '2009-09-25 14:05:09', 10, 20)", "10")
+                 .example("invl2(NULL, 10, 20)", "20"),
+             UDF_FUNCTION(snvl2, ret_cstring(kText, Charset::None),
+                          {any_text("test"), byte_text("if_not_null"), byte_text("if_null")})
+                 .null_is_value()
+                 .doc("if_not_null when test (of any type) is not NULL, else if_null; a NULL chosen text gives the empty "
+                      "string.")
+                 .example("snvl2(12, 'y', 'n')", "y")
+                 .example("snvl2(NULL, 'y', 'n')", "n"),
+             UDF_FUNCTION(aif, ret_cstring(kText, Charset::None),
+                          {byte_text("text1"), cstring("op", kShort, Charset::None), byte_text("text2"),
+                           byte_text("if_true"), byte_text("if_false")})
+                 .smoke({"'10'", "'n>'", "'9'", "'yes'", "'no'"})
+                 .doc("if_true when text1 op text2 holds, else if_false: op is =, <>, <, >, <= or >= comparing the "
+                      "texts bytewise, or n=, n<>, n<, n>, n<=, n>= comparing them as single-precision numbers; any other "
+                      "op gives if_false.")
+                 .example("aif('10', 'n>', '9', 'yes', 'no')", "yes")
+                 .example("aif('10', '>', '9', 'yes', 'no')", "no"))

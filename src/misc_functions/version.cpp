@@ -17,7 +17,6 @@ UDF_EXPORT char* version() {
     return r;
 }
 
-UDF_REGISTER(
-    UDF_FUNCTION(version, ret_cstring(kShort, Charset::None), {})
-        .doc("The version text of the library.")
-        .example("version()", "velko 20090925"))
+UDF_REGISTER(UDF_FUNCTION(version, ret_cstring(kShort, Charset::None), {})
+                 .doc("The version text of the library.")
+                 .example("version()", "velko 20090925"))

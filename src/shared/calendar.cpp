@@ -24,9 +24,9 @@ constexpr std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 constexpr std::int64_t days_from_civil(std::int64_t y, int m, int d) {
     y -= m <= 2;
     const std::int64_t era = floor_div(y, 400);
-    const std::int64_t yoe = y - era * 400;                                  // [0, 399]
+    const std::int64_t yoe = y - era * 400;                                    // [0, 399]
     const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;  // [0, 365]
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;          // [0, 146096]
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;            // [0, 146096]
     return era * 146097 + doe - 719468;
 }
 
@@ -35,9 +35,7 @@ static_assert(days_from_civil(1, 1, 1) + kUnixEpochDayNumber == kMinDayNumber);
 static_assert(days_from_civil(9999, 12, 31) + kUnixEpochDayNumber == kMaxDayNumber);
 
 // Day of the year (0 = 1 January) of a day number, with its civil date.
-int day_of_year0(std::int64_t dn, const Civil& c) {
-    return static_cast<int>(dn - day_number(c.year, 1, 1));
-}
+int day_of_year0(std::int64_t dn, const Civil& c) { return static_cast<int>(dn - day_number(c.year, 1, 1)); }
 
 // Monday-first index (0 = Monday .. 6 = Sunday) of 1 January of year y.
 int jan1_monday_index(std::int64_t y) { return (weekday(day_number(y, 1, 1)) + 6) % 7; }
@@ -54,10 +52,10 @@ std::int64_t day_number(std::int64_t year, std::int64_t month, std::int64_t day)
 Civil civil(std::int64_t dn) {
     const std::int64_t z = dn - kUnixEpochDayNumber + 719468;
     const std::int64_t era = floor_div(z, 146097);
-    const std::int64_t doe = z - era * 146097;                                 // [0, 146096]
+    const std::int64_t doe = z - era * 146097;                                       // [0, 146096]
     const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);          // [0, 365]
-    const std::int64_t mp = (5 * doy + 2) / 153;                               // [0, 11]
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);                // [0, 365]
+    const std::int64_t mp = (5 * doy + 2) / 153;                                     // [0, 11]
     const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     return {yoe + era * 400 + (m <= 2), m, d};
@@ -69,8 +67,8 @@ bool encode(const struct tm& t, ISC_QUAD& out) {
                             floor_div(secs, kSecondsPerDay);
     if (!in_range(dn)) return false;
     out.gds_quad_high = static_cast<ISC_LONG>(dn);
-    out.gds_quad_low = static_cast<ISC_ULONG>((secs - floor_div(secs, kSecondsPerDay) * kSecondsPerDay) *
-                                              kUnitsPerSecond);
+    out.gds_quad_low =
+        static_cast<ISC_ULONG>((secs - floor_div(secs, kSecondsPerDay) * kSecondsPerDay) * kUnitsPerSecond);
     return true;
 }
 

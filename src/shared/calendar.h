@@ -45,10 +45,10 @@ UDF_EXPORT ISC_QUAD* addseconds(ISC_QUAD* ts, ISC_LONG s);
 namespace udf::cal {
 
 inline constexpr std::int64_t kSecondsPerDay = 86400;
-inline constexpr std::int64_t kUnitsPerSecond = 10000;          // ISC_TIME units
+inline constexpr std::int64_t kUnitsPerSecond = 10000;               // ISC_TIME units
 inline constexpr std::int64_t kUnitsPerDay = udf::kTimeUnitsPerDay;  // ISC_TIME units
-inline constexpr std::int64_t kMinDayNumber = udf::kFirstDay;     // 0001-01-01 as an ISC_DATE
-inline constexpr std::int64_t kMaxDayNumber = udf::kLastDay;      // 9999-12-31 as an ISC_DATE
+inline constexpr std::int64_t kMinDayNumber = udf::kFirstDay;        // 0001-01-01 as an ISC_DATE
+inline constexpr std::int64_t kMaxDayNumber = udf::kLastDay;         // 9999-12-31 as an ISC_DATE
 
 constexpr bool is_leap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -70,9 +70,7 @@ struct Civil {
 };
 Civil civil(std::int64_t day_number);
 
-constexpr bool in_range(std::int64_t day_number) {
-    return day_number >= kMinDayNumber && day_number <= kMaxDayNumber;
-}
+constexpr bool in_range(std::int64_t day_number) { return day_number >= kMinDayNumber && day_number <= kMaxDayNumber; }
 
 // Weekday of a server day number, 0 = Sunday .. 6 = Saturday.
 constexpr int weekday(std::int64_t day_number) {

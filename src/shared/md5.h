@@ -14,10 +14,10 @@ inline constexpr std::uint32_t kMd5Staging = 1024;
 // One computation. hashed counts modulo 2^32: a context serves messages of
 // less than 4 GiB, which is all that md5's 32-bit length can describe.
 struct md5_context {
-    std::uint32_t state[4];   // chaining words A, B, C, D
-    unsigned char* buffer;    // staging buffer: input bytes not yet hashed
-    std::uint32_t buffered;   // bytes waiting at the start of buffer
-    std::uint32_t hashed;     // message bytes hashed so far
+    std::uint32_t state[4];  // chaining words A, B, C, D
+    unsigned char* buffer;   // staging buffer: input bytes not yet hashed
+    std::uint32_t buffered;  // bytes waiting at the start of buffer
+    std::uint32_t hashed;    // message bytes hashed so far
 };
 
 // Sets the chaining words to their starting values and both counts to 0, and

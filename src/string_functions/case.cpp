@@ -90,12 +90,9 @@ UDF_EXPORT char* rot13(const char* s) {
     if (!r) return nullptr;
     for (std::size_t i = 0; i < n; ++i) {
         const char c = s[i];
-        if (c >= 'a' && c <= 'z')
-            r[i] = static_cast<char>('a' + (c - 'a' + 13) % 26);
-        else if (c >= 'A' && c <= 'Z')
-            r[i] = static_cast<char>('A' + (c - 'A' + 13) % 26);
-        else
-            r[i] = c;
+        if (c >= 'a' && c <= 'z') r[i] = static_cast<char>('a' + (c - 'a' + 13) % 26);
+        else if (c >= 'A' && c <= 'Z') r[i] = static_cast<char>('A' + (c - 'A' + 13) % 26);
+        else r[i] = c;
     }
     return r;
 }
@@ -125,7 +122,8 @@ UDF_EXPORT char* predecessor(const char* s, const ISC_LONG* n) {
     return shifted(s, 0u - static_cast<unsigned>(*n));
 }
 
-UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_upper"),
+UDF_REGISTER_WITH_INTERNALS(
+    UDF_INTERNALS("intern_upper"),
     UDF_FUNCTION(upper, ret_cstring(), {cstring("text", kText, Charset::Latin1)})
         .doc("The Latin-1 text in upper case by the library's Latin-1 table (ß, ÿ and ð stay as they are).")
         .example("udf_upper('élan')", "ÉLAN"),
@@ -157,14 +155,12 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_upper"),
     UDF_FUNCTION(reverse, ret_cstring(), {cstring("text", kText, Charset::Latin1)})
         .doc("The Latin-1 text with its bytes in reverse order.")
         .example("udf_reverse('abé')", "éba"),
-    UDF_FUNCTION(successor, ret_cstring(1, Charset::Latin1),
-                 {cstring("text", kText, Charset::Latin1), integer("steps")})
+    UDF_FUNCTION(successor, ret_cstring(1, Charset::Latin1), {cstring("text", kText, Charset::Latin1), integer("steps")})
         .doc("The character steps byte values after the first character of the text, modulo 256; byte 0 gives the "
              "empty string.")
         .example("successor('a', 1)", "b")
         .example("successor('ÿ', 1)", "(empty)"),
-    UDF_FUNCTION(predecessor, ret_cstring(1, Charset::Latin1),
-                 {cstring("text", kText, Charset::Latin1), integer("steps")})
+    UDF_FUNCTION(predecessor, ret_cstring(1, Charset::Latin1), {cstring("text", kText, Charset::Latin1), integer("steps")})
         .doc("The character steps byte values before the first character of the text, modulo 256; byte 0 gives the "
              "empty string.")
         .example("predecessor('b', 1)", "a"))

@@ -42,10 +42,10 @@ UDF_EXPORT char* predecessor(const char* s, const ISC_LONG* n);
 namespace udf::str {
 
 // The other tables; every byte not mapped maps to itself.
-extern const unsigned char StringLoTab[256];     // Latin-1 lower case
-extern const unsigned char upper_win1251[256];   // Windows-1251 upper case
-extern const unsigned char lower_win1251[256];   // Windows-1251 lower case
-extern const unsigned char latin_win1251[256];   // Windows-1251 Cyrillic to Latin letters
+extern const unsigned char StringLoTab[256];    // Latin-1 lower case
+extern const unsigned char upper_win1251[256];  // Windows-1251 upper case
+extern const unsigned char lower_win1251[256];  // Windows-1251 lower case
+extern const unsigned char latin_win1251[256];  // Windows-1251 Cyrillic to Latin letters
 
 // Maps n bytes of src through table into dst (dst may equal src). No NUL is
 // written. For callers that already own a buffer and want no allocation.

@@ -60,12 +60,9 @@ Format parse(const char* f) {
             if (!skip_number(q)) return {Conv::Invalid, 0};
         }
         const char c = *q;
-        if (c && std::strchr("diouxX", c))
-            out = {Conv::Int, c};
-        else if (c && std::strchr("fFeEgGaA", c))
-            out = {Conv::Float, c};
-        else
-            return {Conv::Invalid, 0};
+        if (c && std::strchr("diouxX", c)) out = {Conv::Int, c};
+        else if (c && std::strchr("fFeEgGaA", c)) out = {Conv::Float, c};
+        else return {Conv::Invalid, 0};
         p = q;
     }
     return out;
@@ -77,10 +74,8 @@ char* format_int(const char* fmt, char letter, std::int32_t v, std::size_t size)
     auto* r = static_cast<char*>(udf::result_alloc(size));
     if (!r) return nullptr;
     int n;
-    if (letter == 'd' || letter == 'i')
-        n = std::snprintf(r, size, fmt, static_cast<int>(v));
-    else
-        n = std::snprintf(r, size, fmt, static_cast<unsigned>(v));
+    if (letter == 'd' || letter == 'i') n = std::snprintf(r, size, fmt, static_cast<int>(v));
+    else n = std::snprintf(r, size, fmt, static_cast<unsigned>(v));
     if (n < 0) r[0] = '\0';
     return r;
 }
@@ -122,8 +117,7 @@ UDF_EXPORT char* floattostr(const double* x, const char* format) {
 #pragma GCC diagnostic pop
 
 UDF_REGISTER(
-    UDF_FUNCTION(inttostr, ret_cstring(static_cast<int>(kIntBuffer) - 1),
-                 {integer("number"), cstring("format", kShort)})
+    UDF_FUNCTION(inttostr, ret_cstring(static_cast<int>(kIntBuffer) - 1), {integer("number"), cstring("format", kShort)})
         .smoke({"42", "'%05d'"})
         .doc("The integer written under a printf format with at most one integer conversion (d, i, o, u, x, X with "
              "flags, width and precision) and literal text; other formats give NULL, and the result is cut at 31 "
@@ -131,8 +125,7 @@ UDF_REGISTER(
         .example("inttostr(42, '%05d')", "00042")
         .example("inttostr(255, '%#X')", "0XFF")
         .example("inttostr(42, '%s')", "NULL"),
-    UDF_FUNCTION(floattostr, ret_cstring(static_cast<int>(kFloatBuffer) - 1),
-                 {dbl("number"), cstring("format", kShort)})
+    UDF_FUNCTION(floattostr, ret_cstring(static_cast<int>(kFloatBuffer) - 1), {dbl("number"), cstring("format", kShort)})
         .smoke({"3.14159", "'%.2f'"})
         .doc("The number written under a printf format with at most one conversion (f, e, g or a in either case, "
              "or an integer conversion, for which it is rounded half to even and saturated to 32 bits) and literal "

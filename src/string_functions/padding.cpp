@@ -228,9 +228,10 @@ namespace {
 // A fill text is short; the server zeroes every declared argument byte before
 // each call, so a short declaration keeps the pad functions cheap per row.
 constexpr udf::reg::Arg kFill = udf::reg::cstring("fill", udf::reg::kShort);
-}
+}  // namespace
 
-UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("findchar"),
+UDF_REGISTER_WITH_INTERNALS(
+    UDF_INTERNALS("findchar"),
     UDF_FUNCTION(padright, ret_cstring(), {cstring("text"), kFill, integer("width")})
         .doc("The text filled on the right to the width in bytes with repetitions of the fill text; a width not "
              "above the length or an empty fill leaves the text as it is, a width over 32,765 gives NULL. From a UTF8 "

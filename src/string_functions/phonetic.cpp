@@ -18,11 +18,23 @@ namespace {
 // Soundex digit of an ASCII letter in either case, 0 for bytes without one.
 constexpr char soundex_code(unsigned char c) {
     switch (c | 0x20) {  // fold ASCII letters to lower case; other bytes match no case
-        case 'b': case 'f': case 'p': case 'v': return '1';
-        case 'c': case 'g': case 'j': case 'k': case 'q': case 's': case 'x': case 'z': return '2';
-        case 'd': case 't': return '3';
+        case 'b':
+        case 'f':
+        case 'p':
+        case 'v': return '1';
+        case 'c':
+        case 'g':
+        case 'j':
+        case 'k':
+        case 'q':
+        case 's':
+        case 'x':
+        case 'z': return '2';
+        case 'd':
+        case 't': return '3';
         case 'l': return '4';
-        case 'm': case 'n': return '5';
+        case 'm':
+        case 'n': return '5';
         case 'r': return '6';
         default: return 0;
     }
@@ -35,7 +47,9 @@ static_assert(soundex_code('@') == 0 && soundex_code('[') == 0 && soundex_code('
 constexpr char GueltigeZeichen2[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC4\xD6\xDC";
 constexpr char TabGruppenVon[] = "SCSZCZTZTSDSKSQUPFPHUEAEOEEIEYEUAUOU";
 constexpr char TabGruppenNach[] = "C C C C C C X KVV V Y E \xD6 AYAYOYA@@ ";
-constexpr char TabErsVon[] = "ZKGQ\xC4\xDCIJ\xDF" "FWPT@\xC1\xC0\xC8\xC9\xDA\xD9\xD2\xD3\xCD\xCC";
+constexpr char TabErsVon[] =
+    "ZKGQ\xC4\xDCIJ\xDF"
+    "FWPT@\xC1\xC0\xC8\xC9\xDA\xD9\xD2\xD3\xCD\xCC";
 constexpr char TabErsNach[] = "CCCCEYYYSVVBDUAAEEUUOOYY";
 constexpr char GueltigeZeichen1[] = "ABCDLMNORSUVWXY\xD6";
 static_assert(sizeof TabGruppenVon == 37 && sizeof TabGruppenNach == 37);
@@ -90,7 +104,8 @@ constexpr GroupTable group_table() {
     GroupTable t{};
     for (auto& row : t.at)
         for (auto& v : row) v = -1;
-    for (int g = 0; g < 18; ++g) t.at[TabGruppenVon[2 * g] - 'A'][TabGruppenVon[2 * g + 1] - 'A'] = static_cast<signed char>(g);
+    for (int g = 0; g < 18; ++g)
+        t.at[TabGruppenVon[2 * g] - 'A'][TabGruppenVon[2 * g + 1] - 'A'] = static_cast<signed char>(g);
     return t;
 }
 
@@ -106,10 +121,10 @@ int group_of(char a, char b) {
 
 // What an upper-case Latin-1 letter 0xC0..0xDF writes: up to two ASCII letters.
 constexpr const char* kAccentFold[32] = {
-    "A", "A", "A", "A", "A", "A", "AE", "C",  // C0..C7  À Á Â Ã Ä Å Æ Ç
-    "E", "E", "E", "E", "I", "I", "I", "I",   // C8..CF  È É Ê Ë Ì Í Î Ï
-    "D", "N", "O", "O", "O", "O", "O", "",    // D0..D7  Ð Ñ Ò Ó Ô Õ Ö ×
-    "OE", "U", "U", "U", "U", "Y", "", "SS",  // D8..DF  Ø Ù Ú Û Ü Ý Þ ß
+    "A",  "A", "A", "A", "A", "A", "AE", "C",   // C0..C7  À Á Â Ã Ä Å Æ Ç
+    "E",  "E", "E", "E", "I", "I", "I",  "I",   // C8..CF  È É Ê Ë Ì Í Î Ï
+    "D",  "N", "O", "O", "O", "O", "O",  "",    // D0..D7  Ð Ñ Ò Ó Ô Õ Ö ×
+    "OE", "U", "U", "U", "U", "Y", "",   "SS",  // D8..DF  Ø Ù Ú Û Ü Ý Þ ß
 };
 
 // ---- collatebr ----
@@ -184,8 +199,7 @@ UDF_EXPORT char* keyup(const char* s, const ISC_LONG* maxlen) {
     if (udf::any_null(s, maxlen)) return nullptr;
     // At most two bytes are written per input byte, so a buffer beyond that
     // would never be filled: size it by what the key can reach.
-    const std::size_t limit =
-        std::min(static_cast<std::size_t>(std::max<ISC_LONG>(*maxlen, 0)), 2 * std::strlen(s));
+    const std::size_t limit = std::min(static_cast<std::size_t>(std::max<ISC_LONG>(*maxlen, 0)), 2 * std::strlen(s));
     auto* r = static_cast<char*>(udf::result_alloc(limit + 1));
     if (!r) return nullptr;
     std::size_t n = 0;
@@ -238,8 +252,7 @@ UDF_REGISTER(
              "Mueller) get the same key; a text without letters gives the empty string.")
         .example("gsoundex('Meier')", "MAYR")
         .example("gsoundex('Müller')", "MYLR"),
-    UDF_FUNCTION(keyup, ret_cstring(),
-                 {cstring("text", kText, Charset::Latin1), integer("max_length")})
+    UDF_FUNCTION(keyup, ret_cstring(), {cstring("text", kText, Charset::Latin1), integer("max_length")})
         .doc("A sort key of at most max_length bytes: the letters and digits of the text in upper case, accented "
              "letters without their accents (Æ as AE, ß as SS), every other byte left out.")
         .example("keyup('Müller-Lüdenscheidt', 10)", "MULLERLUDE")
@@ -248,8 +261,7 @@ UDF_REGISTER(
         .doc("The text with accented Latin-1 vowels, Ç, Ñ and Ý (capital or small) replaced by their plain capital "
              "letter; every other byte stays.")
         .example("collatebr('ação')", "aCAo"),
-    UDF_FUNCTION(telefonnr, ret_cstring(),
-                 {cstring("number", kText, Charset::Latin1), integer("hidden")})
+    UDF_FUNCTION(telefonnr, ret_cstring(), {cstring("number", kText, Charset::Latin1), integer("hidden")})
         .doc("The digits of a telephone number (and a leading +) with the last hidden digits replaced by asterisks; "
              "a number shorter than hidden gives hidden asterisks.")
         .example("telefonnr('+12 (34) 567-890', 3)", "+1234567***")

@@ -219,8 +219,7 @@ UDF_EXPORT char* convertsymbols(const char* s, const char* from, const char* to)
     if (lfrom > std::strlen(to)) return nullptr;
     unsigned char map[256];
     for (int i = 0; i < 256; ++i) map[i] = static_cast<unsigned char>(i);
-    for (std::size_t i = lfrom; i-- > 0;)
-        map[static_cast<unsigned char>(from[i])] = static_cast<unsigned char>(to[i]);
+    for (std::size_t i = lfrom; i-- > 0;) map[static_cast<unsigned char>(from[i])] = static_cast<unsigned char>(to[i]);
     const std::size_t ls = std::strlen(s);
     auto* r = static_cast<char*>(udf::result_alloc(ls + 1));
     if (!r) return nullptr;
@@ -279,7 +278,8 @@ UDF_EXPORT char* excelstring(const char* s) {
     return intern_excelstring(s, udf::kServerResult);
 }
 
-UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_replacestring", "intern_excelstring"),
+UDF_REGISTER_WITH_INTERNALS(
+    UDF_INTERNALS("intern_replacestring", "intern_excelstring"),
     UDF_FUNCTION(r_strcmp, ret(Type::Integer), {cstring("text1"), cstring("text2")})
         .doc("-1, 0 or 1 as text1 sorts before, equal to or after text2, byte by byte as unsigned "
              "values.")
@@ -317,8 +317,7 @@ UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("intern_replacestring", "intern_excels
              "NULL when from_chars is longer than to_chars.")
         .example("convertsymbols('abba', 'ab', 'ba')", "baab")
         .example("convertsymbols('Müller', 'äöü', 'aou')", "Muller"),
-    UDF_FUNCTION(strstuff, ret_cstring(),
-                 {cstring("text"), integer("pos"), integer("length"), cstring("insertion")})
+    UDF_FUNCTION(strstuff, ret_cstring(), {cstring("text"), integer("pos"), integer("length"), cstring("insertion")})
         .doc("The text with length bytes from the 1-based pos removed and the insertion put in their place; a "
              "pos of 0 or less inserts at the start, one beyond the end appends.")
         .example("strstuff('abcdef', 3, 2, 'XY')", "abXYef")

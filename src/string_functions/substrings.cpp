@@ -153,84 +153,83 @@ UDF_EXPORT char* character(const ISC_LONG* n) {
 // The argument itself, not copied: declared without FREE_IT.
 UDF_EXPORT char* r_c(char* a) { return a; }
 
-UDF_REGISTER(
-    UDF_FUNCTION(mid, ret_cstring(), {cstring("text"), integer("pos"), integer("length")})
-        .doc("The length bytes of the text from the 0-based pos; a pos or length beyond the text is clamped.")
-        .example("mid('abcdef', 2, 3)", "cde"),
-    UDF_FUNCTION(strcopy, ret_cstring(), {cstring("text"), integer("pos"), integer("length")})
-        .doc("The same as mid: the length bytes of the text from the 0-based pos, clamped to the text.")
-        .example("strcopy('abcdef', 2, 3)", "cde"),
-    UDF_FUNCTION(mid1, ret_cstring(), {cstring("text"), integer("pos"), integer("length")})
-        .doc("The length bytes of the text from the 1-based pos; a pos before 1 or beyond the text, or a length "
-             "of 0 or less, gives the empty string.")
-        .example("mid1('abcdef', 1, 2)", "ab"),
-    UDF_FUNCTION(left, ret_cstring(), {cstring("text"), integer("length")})
-        .doc("The first length bytes of the text; the whole text when length is longer, the empty string when "
-             "length is 0 or less.")
-        .example("udf_left('abc', 2)", "ab")
-        .example("udf_left('abc', 5)", "abc"),
-    UDF_FUNCTION(right, ret_cstring(), {cstring("text"), integer("length")})
-        .doc("The last length bytes of the text; the whole text when length is longer, the empty string when "
-             "length is 0 or less.")
-        .example("udf_right('abc', 2)", "bc"),
-    UDF_FUNCTION(strpos, ret(Type::Integer), {cstring("pattern"), cstring("text")})
-        .doc("The 1-based byte position of the first occurrence of the pattern in the text, or 0 "
-             "when it does not occur; the empty pattern is found at 1.")
-        .example("strpos('cd', 'abcdcd')", "3")
-        .example("strpos('xy', 'abcdcd')", "0"),
-    UDF_FUNCTION(strsub, ret(Type::Integer), {cstring("pattern"), cstring("text")})
-        .doc("The 0-based byte position of the first occurrence of the pattern in the text, or -1 "
-             "when it does not occur.")
-        .example("strsub('cd', 'abcdcd')", "2")
-        .example("strsub('xy', 'abcdcd')", "-1"),
-    UDF_FUNCTION(strsubnull, ret(Type::Integer), {cstring("pattern"), cstring("text")})
-        .doc("The 0-based byte position of the first occurrence of the pattern in the text, or "
-             "NULL when it does not occur.")
-        .example("strsubnull('cd', 'abcdcd')", "2")
-        .example("strsubnull('xy', 'abcdcd')", "NULL"),
-    UDF_FUNCTION(substr, ret(Type::Integer), {cstring("text"), cstring("pattern")})
-        .doc("The 0-based byte position of the first occurrence of the pattern in the text, or -1 "
-             "when it does not occur.")
-        .example("substr('abcdcd', 'cd')", "2")
-        .example("substr('abcdcd', 'xy')", "-1"),
-    UDF_FUNCTION(substrnull, ret(Type::Integer), {cstring("text"), cstring("pattern")})
-        .doc("The 0-based byte position of the first occurrence of the pattern in the text, or "
-             "NULL when it does not occur.")
-        .example("substrnull('abcdcd', 'cd')", "2")
-        .example("substrnull('abcdcd', 'xy')", "NULL"),
-    UDF_FUNCTION(strrepeat, ret_cstring(), {cstring("text"), integer("copies")})
-        .doc("The text repeated copies times; the empty string for copies of 0 or less, NULL when the result "
-             "would be longer than 32,765 bytes. From a UTF8 connection a blank excess beyond 8,191 characters is "
-             "dropped at the fetch without an error.")
-        .example("strrepeat('ab', 3)", "ababab"),
-    UDF_FUNCTION(strofchar, ret_cstring(), {cstring("text"), integer("copies")})
-        .doc("The first byte of the text repeated copies times; the empty string for copies of 0 or less or an "
-             "empty text, NULL when the result would be longer than 32,765 bytes.")
-        .example("strofchar('xyz', 4)", "xxxx"),
-    UDF_FUNCTION(space, ret_cstring(), {integer("length")})
-        .doc("length spaces; the empty string for a length of 0 or less, NULL for more than 32,765. A UTF8 "
-             "connection fetches at most 8,191 of them, without an error: count them with octet_length on the "
-             "server, or fetch from a NONE connection.")
-        .example("octet_length(udf_space(3))", "3"),
-    UDF_FUNCTION(stringlength, ret(Type::Integer), {cstring("text")})
-        .doc("The length of the text in bytes (of its Latin-1 form).")
-        .example("stringlength('élan')", "4"),
-    UDF_FUNCTION(sqm, ret_cstring(1), {}).doc("A single quotation mark.").example("sqm()", "'"),
-    UDF_FUNCTION(dqm, ret_cstring(1), {}).doc("A double quotation mark.").example("dqm()", "\""),
-    UDF_FUNCTION(nbsp, ret_cstring(1), {})
-        .doc("A no-break space (byte A0 of Latin-1).")
-        .example("nbsp() = _UTF8 x'C2A0'", "true"),
-    UDF_FUNCTION(tab, ret_cstring(1), {}).doc("A horizontal tab (byte 09).").example("tab()", "\\x09"),
-    UDF_FUNCTION(lf, ret_cstring(1), {}).doc("A line feed (byte 0A).").example("lf()", "\\x0A"),
-    UDF_FUNCTION(crlf, ret_cstring(2), {})
-        .doc("A carriage return and a line feed (bytes 0D 0A).")
-        .example("crlf()", "\\x0D\\x0A"),
-    UDF_FUNCTION(character, ret_cstring(1), {integer("code")})
-        .smoke({"65"})
-        .doc("The character of the byte given by the low 8 bits of code (Latin-1); byte 0 gives the empty "
-             "string.")
-        .example("udf_character(65)", "A")
-        .example("udf_character(233)", "é"),
-    UDF_FUNCTION(r_c, ret_argument(kText, Charset::None), {cstring("text", kText, Charset::None)})
-        .doc("The text itself, handed back unchanged (of any type the server can pass as text).")
-        .example("r_c('abc')", "abc"))
+UDF_REGISTER(UDF_FUNCTION(mid, ret_cstring(), {cstring("text"), integer("pos"), integer("length")})
+                 .doc("The length bytes of the text from the 0-based pos; a pos or length beyond the text is clamped.")
+                 .example("mid('abcdef', 2, 3)", "cde"),
+             UDF_FUNCTION(strcopy, ret_cstring(), {cstring("text"), integer("pos"), integer("length")})
+                 .doc("The same as mid: the length bytes of the text from the 0-based pos, clamped to the text.")
+                 .example("strcopy('abcdef', 2, 3)", "cde"),
+             UDF_FUNCTION(mid1, ret_cstring(), {cstring("text"), integer("pos"), integer("length")})
+                 .doc("The length bytes of the text from the 1-based pos; a pos before 1 or beyond the text, or a length "
+                      "of 0 or less, gives the empty string.")
+                 .example("mid1('abcdef', 1, 2)", "ab"),
+             UDF_FUNCTION(left, ret_cstring(), {cstring("text"), integer("length")})
+                 .doc("The first length bytes of the text; the whole text when length is longer, the empty string when "
+                      "length is 0 or less.")
+                 .example("udf_left('abc', 2)", "ab")
+                 .example("udf_left('abc', 5)", "abc"),
+             UDF_FUNCTION(right, ret_cstring(), {cstring("text"), integer("length")})
+                 .doc("The last length bytes of the text; the whole text when length is longer, the empty string when "
+                      "length is 0 or less.")
+                 .example("udf_right('abc', 2)", "bc"),
+             UDF_FUNCTION(strpos, ret(Type::Integer), {cstring("pattern"), cstring("text")})
+                 .doc("The 1-based byte position of the first occurrence of the pattern in the text, or 0 "
+                      "when it does not occur; the empty pattern is found at 1.")
+                 .example("strpos('cd', 'abcdcd')", "3")
+                 .example("strpos('xy', 'abcdcd')", "0"),
+             UDF_FUNCTION(strsub, ret(Type::Integer), {cstring("pattern"), cstring("text")})
+                 .doc("The 0-based byte position of the first occurrence of the pattern in the text, or -1 "
+                      "when it does not occur.")
+                 .example("strsub('cd', 'abcdcd')", "2")
+                 .example("strsub('xy', 'abcdcd')", "-1"),
+             UDF_FUNCTION(strsubnull, ret(Type::Integer), {cstring("pattern"), cstring("text")})
+                 .doc("The 0-based byte position of the first occurrence of the pattern in the text, or "
+                      "NULL when it does not occur.")
+                 .example("strsubnull('cd', 'abcdcd')", "2")
+                 .example("strsubnull('xy', 'abcdcd')", "NULL"),
+             UDF_FUNCTION(substr, ret(Type::Integer), {cstring("text"), cstring("pattern")})
+                 .doc("The 0-based byte position of the first occurrence of the pattern in the text, or -1 "
+                      "when it does not occur.")
+                 .example("substr('abcdcd', 'cd')", "2")
+                 .example("substr('abcdcd', 'xy')", "-1"),
+             UDF_FUNCTION(substrnull, ret(Type::Integer), {cstring("text"), cstring("pattern")})
+                 .doc("The 0-based byte position of the first occurrence of the pattern in the text, or "
+                      "NULL when it does not occur.")
+                 .example("substrnull('abcdcd', 'cd')", "2")
+                 .example("substrnull('abcdcd', 'xy')", "NULL"),
+             UDF_FUNCTION(strrepeat, ret_cstring(), {cstring("text"), integer("copies")})
+                 .doc("The text repeated copies times; the empty string for copies of 0 or less, NULL when the result "
+                      "would be longer than 32,765 bytes. From a UTF8 connection a blank excess beyond 8,191 characters is "
+                      "dropped at the fetch without an error.")
+                 .example("strrepeat('ab', 3)", "ababab"),
+             UDF_FUNCTION(strofchar, ret_cstring(), {cstring("text"), integer("copies")})
+                 .doc("The first byte of the text repeated copies times; the empty string for copies of 0 or less or an "
+                      "empty text, NULL when the result would be longer than 32,765 bytes.")
+                 .example("strofchar('xyz', 4)", "xxxx"),
+             UDF_FUNCTION(space, ret_cstring(), {integer("length")})
+                 .doc("length spaces; the empty string for a length of 0 or less, NULL for more than 32,765. A UTF8 "
+                      "connection fetches at most 8,191 of them, without an error: count them with octet_length on the "
+                      "server, or fetch from a NONE connection.")
+                 .example("octet_length(udf_space(3))", "3"),
+             UDF_FUNCTION(stringlength, ret(Type::Integer), {cstring("text")})
+                 .doc("The length of the text in bytes (of its Latin-1 form).")
+                 .example("stringlength('élan')", "4"),
+             UDF_FUNCTION(sqm, ret_cstring(1), {}).doc("A single quotation mark.").example("sqm()", "'"),
+             UDF_FUNCTION(dqm, ret_cstring(1), {}).doc("A double quotation mark.").example("dqm()", "\""),
+             UDF_FUNCTION(nbsp, ret_cstring(1), {})
+                 .doc("A no-break space (byte A0 of Latin-1).")
+                 .example("nbsp() = _UTF8 x'C2A0'", "true"),
+             UDF_FUNCTION(tab, ret_cstring(1), {}).doc("A horizontal tab (byte 09).").example("tab()", "\\x09"),
+             UDF_FUNCTION(lf, ret_cstring(1), {}).doc("A line feed (byte 0A).").example("lf()", "\\x0A"),
+             UDF_FUNCTION(crlf, ret_cstring(2), {})
+                 .doc("A carriage return and a line feed (bytes 0D 0A).")
+                 .example("crlf()", "\\x0D\\x0A"),
+             UDF_FUNCTION(character, ret_cstring(1), {integer("code")})
+                 .smoke({"65"})
+                 .doc("The character of the byte given by the low 8 bits of code (Latin-1); byte 0 gives the empty "
+                      "string.")
+                 .example("udf_character(65)", "A")
+                 .example("udf_character(233)", "é"),
+             UDF_FUNCTION(r_c, ret_argument(kText, Charset::None), {cstring("text", kText, Charset::None)})
+                 .doc("The text itself, handed back unchanged (of any type the server can pass as text).")
+                 .example("r_c('abc')", "abc"))

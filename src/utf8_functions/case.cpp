@@ -91,7 +91,8 @@ constexpr udf::reg::Arg utf8(const char* name) {
 constexpr udf::reg::Result kU8Result = udf::reg::ret_cstring(udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
 }  // namespace
 
-UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("u_low_up"),
+UDF_REGISTER_WITH_INTERNALS(
+    UDF_INTERNALS("u_low_up"),
     UDF_FUNCTION(u_upper, kU8Result, {utf8("text")})
         .doc("The text in upper case by Unicode's full, language-independent case mapping, which may lengthen it.")
         .example("u_upper('straße')", "STRASSE")

@@ -34,17 +34,17 @@ constexpr std::array<char16_t, kCyrillicLast - kCyrillicFirst + 1> make_cyrillic
     std::array<char16_t, kCyrillicLast - kCyrillicFirst + 1> t{};
     for (auto& c : t) c = u' ';
     // А..Я and а..я in alphabet order.
-    constexpr char16_t upper[32] = {u'A', u'B', u'V', u'G', u'D', u'E', 0x017D, u'Z', u'I', u'J', u'K',
-                                    u'L', u'M', u'N', u'O', u'P', u'R', u'S', u'T', u'U', u'F', u'H',
+    constexpr char16_t upper[32] = {u'A', u'B',   u'V',   u'G',   u'D',   u'E', 0x017D, u'Z',   u'I',   u'J',  u'K',
+                                    u'L', u'M',   u'N',   u'O',   u'P',   u'R', u'S',   u'T',   u'U',   u'F',  u'H',
                                     u'C', 0x010C, 0x0160, 0x015C, 0x02BA, u'Y', 0x02B9, 0x00C8, 0x00DB, 0x00C2};
-    constexpr char16_t lower[32] = {u'a', u'b', u'v', u'g', u'd', u'e', 0x017E, u'z', u'i', u'j', u'k',
-                                    u'l', u'm', u'n', u'o', u'p', u'r', u's', u't', u'u', u'f', u'h',
+    constexpr char16_t lower[32] = {u'a', u'b',   u'v',   u'g',   u'd',   u'e', 0x017E, u'z',   u'i',   u'j',  u'k',
+                                    u'l', u'm',   u'n',   u'o',   u'p',   u'r', u's',   u't',   u'u',   u'f',  u'h',
                                     u'c', 0x010D, 0x0161, 0x015D, 0x02BA, u'y', 0x02B9, 0x00E8, 0x00FB, 0x00E2};
     // Ѐ Ё Ђ Ѓ Є Ѕ І Ї Ј Љ Њ Ћ Ќ Ѝ Ў Џ and their lower-case forms.
-    constexpr char16_t upper_ext[16] = {u' ', 0x00CB, 0x0110, u' ', 0x00CA, u' ', 0x00CC, 0x00CF,
-                                        u'J', 0x01C8, 0x01CB, 0x0106, u' ', u' ', u' ', 0x01C5};
-    constexpr char16_t lower_ext[16] = {u' ', 0x00EB, 0x0111, u' ', 0x00EA, u' ', 0x00EC, 0x00EF,
-                                        u'j', 0x01C9, 0x01CC, 0x0107, u' ', u' ', u' ', 0x01C6};
+    constexpr char16_t upper_ext[16] = {u' ', 0x00CB, 0x0110, u' ',   0x00CA, u' ', 0x00CC, 0x00CF,
+                                        u'J', 0x01C8, 0x01CB, 0x0106, u' ',   u' ', u' ',   0x01C5};
+    constexpr char16_t lower_ext[16] = {u' ', 0x00EB, 0x0111, u' ',   0x00EA, u' ', 0x00EC, 0x00EF,
+                                        u'j', 0x01C9, 0x01CC, 0x0107, u' ',   u' ', u' ',   0x01C6};
     for (int i = 0; i < 16; ++i) {
         t[0x0400 - kCyrillicFirst + i] = upper_ext[i];
         t[0x0450 - kCyrillicFirst + i] = lower_ext[i];
@@ -162,7 +162,8 @@ constexpr udf::reg::Result kU8Result = udf::reg::ret_cstring(udf::reg::kUtf8Text
 constexpr udf::reg::Result kUnitResult = udf::reg::ret_cstring(1, udf::reg::Charset::Utf8);
 }  // namespace
 
-UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("utf82uchar", "uchar2utf8", "u_pred_succ"),
+UDF_REGISTER_WITH_INTERNALS(
+    UDF_INTERNALS("utf82uchar", "uchar2utf8", "u_pred_succ"),
     UDF_FUNCTION(u_stringlength, ret(Type::Integer), {utf8("text")})
         .doc("The number of UTF-16 code units of the UTF-8 text; a character outside the Basic Multilingual Plane counts 2.")
         .example("u_stringlength('äb')", "2")

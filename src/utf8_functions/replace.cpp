@@ -275,7 +275,8 @@ constexpr udf::reg::Arg utf8_set(const char* name) {
 constexpr udf::reg::Result kU8Result = udf::reg::ret_cstring(udf::reg::kUtf8Text, udf::reg::Charset::Utf8);
 }  // namespace
 
-UDF_REGISTER_WITH_INTERNALS(UDF_INTERNALS("u_findchar", "u_strip", "intern_u_replacestring"),
+UDF_REGISTER_WITH_INTERNALS(
+    UDF_INTERNALS("u_findchar", "u_strip", "intern_u_replacestring"),
     UDF_FUNCTION(u_convertsymbols, kU8Result, {utf8("text"), utf8_set("from_chars"), utf8_set("to_chars")})
         .smoke({"'Müller'", "'äöü'", "'aou'"})
         .doc("The text with every UTF-16 code unit found in from_chars replaced by the unit at the same position in to_chars, in one pass; NULL when to_chars is shorter than from_chars.")

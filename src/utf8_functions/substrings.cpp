@@ -23,7 +23,9 @@ using udf::utf8::Units;
 
 char* empty() { return udf::result_string("", 0); }
 
-char* units_result(const UChar* u, int64_t n) { return udf::utf8::write(u, static_cast<int32_t>(n), udf::kServerResult); }
+char* units_result(const UChar* u, int64_t n) {
+    return udf::utf8::write(u, static_cast<int32_t>(n), udf::kServerResult);
+}
 
 }  // namespace
 

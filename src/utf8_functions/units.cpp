@@ -1,8 +1,8 @@
 // The UTF-16 working buffer and the substituting conversions of units.h.
 #include "utf8_functions/units.h"
 
-#include <unicode/utf16.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <cstring>
 

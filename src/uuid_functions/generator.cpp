@@ -28,7 +28,7 @@ pthread_mutex_t g_rand_lock = PTHREAD_MUTEX_INITIALIZER;
 pthread_once_t g_fork_once = PTHREAD_ONCE_INIT;
 
 struct Generator {
-    bool seq_settled = false;   // the process has its clock sequence
+    bool seq_settled = false;  // the process has its clock sequence
     std::uint16_t clock_seq = 0;
     std::uint64_t time_last = 0;    // the last clock reading
     std::uint64_t last_issued = 0;  // the last timestamp issued
@@ -130,10 +130,8 @@ std::uint16_t read_state(std::uint64_t timestamp, const unsigned char node[6]) {
     uuidsys::LockedStateFile file(uuidsys::state_file_path());
     uuidsys::StateRecord r;
     std::uint16_t seq;
-    if (file.record(&r))
-        seq = static_cast<std::uint16_t>(r.clock_seq + 1);
-    else
-        uuidsys::random_bytes(&seq, sizeof seq);
+    if (file.record(&r)) seq = static_cast<std::uint16_t>(r.clock_seq + 1);
+    else uuidsys::random_bytes(&seq, sizeof seq);
     r.timestamp = timestamp;
     std::memcpy(r.node, node, 6);
     r.clock_seq = seq;

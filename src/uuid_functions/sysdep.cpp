@@ -7,9 +7,9 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysinfo.h>
 #include <sys/time.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -24,8 +24,8 @@
 UDF_EXPORT void get_system_time(std::uint64_t* uuid_time) {
     timeval tv{};
     gettimeofday(&tv, nullptr);
-    *uuid_time = static_cast<std::uint64_t>(tv.tv_sec) * 10000000ULL +
-                 static_cast<std::uint64_t>(tv.tv_usec) * 10ULL + kUuidEpochOffset;
+    *uuid_time = static_cast<std::uint64_t>(tv.tv_sec) * 10000000ULL + static_cast<std::uint64_t>(tv.tv_usec) * 10ULL +
+                 kUuidEpochOffset;
 }
 
 UDF_EXPORT void get_random_info(unsigned char seed[16]) {

@@ -82,14 +82,12 @@ std::size_t count_while(const char* s, std::size_t limit, Pred pred) {
 }
 
 bool is_guid(const char* s) {
-    return count_while(s, kGuidLength + 1, [](unsigned char c) { return std::isxdigit(c) || c == '-'; }) ==
-           kGuidLength;
+    return count_while(s, kGuidLength + 1, [](unsigned char c) { return std::isxdigit(c) || c == '-'; }) == kGuidLength;
 }
 
 bool is_compressed(const char* s) {
     return count_while(s, kCompressedLength + 1,
-                       [](unsigned char c) { return std::isalnum(c) || c == '!' || c == '*'; }) ==
-           kCompressedLength;
+                       [](unsigned char c) { return std::isalnum(c) || c == '!' || c == '*'; }) == kCompressedLength;
 }
 
 // A compressed text that passes the check and whose 22 characters are all
@@ -201,10 +199,8 @@ UDF_EXPORT struct tm* get__uuid_timestamp(const uuid_record* u) {
                             (static_cast<std::uint64_t>(u->time_mid) << 32) | u->time_low;
     // Whole seconds since 1970 in 64 bits, rounded down (before 1970 too).
     std::int64_t seconds;
-    if (t >= kUuidEpochOffset)
-        seconds = static_cast<std::int64_t>((t - kUuidEpochOffset) / 10000000u);
-    else
-        seconds = -static_cast<std::int64_t>((kUuidEpochOffset - t + 9999999u) / 10000000u);
+    if (t >= kUuidEpochOffset) seconds = static_cast<std::int64_t>((t - kUuidEpochOffset) / 10000000u);
+    else seconds = -static_cast<std::int64_t>((kUuidEpochOffset - t + 9999999u) / 10000000u);
     const time_t secs = static_cast<time_t>(seconds);
     struct tm b;
     if (!localtime_r(&secs, &b) || b.tm_year + 1900 < 1 || b.tm_year + 1900 > 9999) return nullptr;
@@ -367,8 +363,7 @@ UDF_REGISTER_WITH_INTERNALS(
         .example("uuid1timestamp('6f209880-a9dc-11de-8123-456789abcdef')", "2009-09-25 14:05:09.0000"),
     UDF_FUNCTION(uuid1comprtimestamp, ret(Type::Timestamp), {kUuid})
         .doc("The creation time of a compressed UUID whose version bit 12 is set.")
-        .example("uuid1comprtimestamp(compressuuid('6f209880-a9dc-11de-8123-456789abcdef'))",
-                 "2009-09-25 14:05:09.0000"),
+        .example("uuid1comprtimestamp(compressuuid('6f209880-a9dc-11de-8123-456789abcdef'))", "2009-09-25 14:05:09.0000"),
     UDF_FUNCTION(check_uuid, by_value(Type::Integer), {kUuid})
         .null_is_value()
         .doc("1 when the text starts with exactly 36 hexadecimal digits and hyphens, else 0 (NULL gives 0).")

@@ -33,8 +33,8 @@ namespace {
 // The injector. Only counted while armed, so gtest's own allocations never fail.
 struct Injector {
     bool armed = false;
-    long count = 0;        // allocations seen while armed
-    long fail_at = 0;      // 1-based allocation that fails; 0: none
+    long count = 0;              // allocations seen while armed
+    long fail_at = 0;            // 1-based allocation that fails; 0: none
     bool failed_result = false;  // the failing one was ib_util_malloc
 
     bool fail(bool result_buffer) {
@@ -52,9 +52,7 @@ extern "C" void* calloc(std::size_t a, std::size_t b) { return g.fail(false) ? n
 extern "C" void* realloc(void* p, std::size_t n) { return g.fail(false) ? nullptr : __libc_realloc(p, n); }
 // Outside the server ib_util_malloc is malloc; this definition takes the
 // place of libib_util's for the library objects linked into this binary.
-extern "C" void* ib_util_malloc(long n) {
-    return g.fail(true) ? nullptr : __libc_malloc(static_cast<std::size_t>(n));
-}
+extern "C" void* ib_util_malloc(long n) { return g.fail(true) ? nullptr : __libc_malloc(static_cast<std::size_t>(n)); }
 
 namespace {
 

@@ -20,7 +20,8 @@ std::size_t segments(std::size_t size, std::size_t seg) { return (size + seg - 1
 class BlobEngine : public fbtest::EngineSuite<BlobEngine> {
 protected:
     static void SetUpTestSuite() {
-        open(fb::library_scripts(fb::Binding::Legacy), "t", "CREATE TABLE t (id INTEGER, b BLOB SUB_TYPE 0, c BLOB SUB_TYPE 0)");
+        open(fb::library_scripts(fb::Binding::Legacy), "t",
+             "CREATE TABLE t (id INTEGER, b BLOB SUB_TYPE 0, c BLOB SUB_TYPE 0)");
         // strblob handed a whole BLOB as its text (the test module udftest.so).
         conn().run_script(
             "DECLARE EXTERNAL FUNCTION udftest_strblob BLOB, BLOB RETURNS PARAMETER 2 "
@@ -43,8 +44,8 @@ struct Stored {
     std::size_t size, segment;
 };
 const Stored kStored[] = {
-    {0, 100},          {1, 1},          {65535, 65535},   {65535, 1000},    {65536, 65535},
-    {65537, 65535},    {65537, 4096},   {10'000'000, 65535}, {10'000'000, 4096},
+    {0, 100},       {1, 1},        {65535, 65535},      {65535, 1000},      {65536, 65535},
+    {65537, 65535}, {65537, 4096}, {10'000'000, 65535}, {10'000'000, 4096},
 };
 
 // The record fields the engine hands over for BLOBs stored in segments.
@@ -156,8 +157,8 @@ TEST_F(BlobEngine, StrBlobWritesTrimmedText) {
         {Param::text(longest.substr(0, 32000) + std::string(765, ' ')), longest.substr(0, 32000)},
     };
     for (auto& c : cases) {
-        const auto rows = conn().query(
-            "SELECT strblob(CAST(? AS VARCHAR(32765) CHARACTER SET NONE)) FROM RDB$DATABASE", {c.text});
+        const auto rows =
+            conn().query("SELECT strblob(CAST(? AS VARCHAR(32765) CHARACTER SET NONE)) FROM RDB$DATABASE", {c.text});
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_FALSE(rows[0][0].null);
         EXPECT_TRUE(rows[0][0].text == c.want) << c.want.size();

@@ -77,8 +77,8 @@ struct Stored {
     std::size_t size, segment;
 };
 const Stored kStored[] = {
-    {0, 100},      {1, 1},        {65535, 65535}, {65535, 1000},       {65536, 65535},
-    {65537, 65535}, {65537, 1},    {65537, 4096},  {10'000'000, 65535}, {10'000'000, 4096},
+    {0, 100},       {1, 1},     {65535, 65535}, {65535, 1000},       {65536, 65535},
+    {65537, 65535}, {65537, 1}, {65537, 4096},  {10'000'000, 65535}, {10'000'000, 4096},
 };
 
 std::string num(std::size_t v) { return std::to_string(v); }
@@ -115,8 +115,9 @@ TEST_F(BlobTextEngine, EveryFunctionOnEveryStoredSize) {
             EXPECT_TRUE(r[12].text == m.excel) << r[12].text.size();
         }
         // The replaced text read back byte for byte, in 65,535-byte segments.
-        const auto r = row("SELECT blobreplacestring(b, 'w', 'WW', 1, 0), blobsize(blobreplacestring(c, 'w', 'WW', 1, 0)), "
-                           "blobsegmentcount(blobreplacestring(b, 'w', 'WW', 1, 0)) FROM t");
+        const auto r =
+            row("SELECT blobreplacestring(b, 'w', 'WW', 1, 0), blobsize(blobreplacestring(c, 'w', 'WW', 1, 0)), "
+                "blobsegmentcount(blobreplacestring(b, 'w', 'WW', 1, 0)) FROM t");
         ASSERT_EQ(r.size(), 3u);
         EXPECT_TRUE(r[0].text == m.replaced) << r[0].text.size() << " bytes, " << m.replaced.size() << " expected";
         EXPECT_EQ(r[1].text, num(m.replaced.size()));
@@ -134,8 +135,9 @@ TEST_F(BlobTextEngine, NulAndTrailingWhiteSpaceOverSegments) {
     for (std::size_t seg : {1000u, 65535u}) {
         SCOPED_TRACE(seg);
         store(head + tail, seg, 7);
-        auto r = row("SELECT b_strpos('Z', b), bloblinecount(c), blobcompare(b, c), '[' || blobright(b, 3) || ']', "
-                     "octet_length(blobleft(b, 32765)), blobreplacestring(c, 'Z', 'end', 0, 0) FROM t");
+        auto r =
+            row("SELECT b_strpos('Z', b), bloblinecount(c), blobcompare(b, c), '[' || blobright(b, 3) || ']', "
+                "octet_length(blobleft(b, 32765)), blobreplacestring(c, 'Z', 'end', 0, 0) FROM t");
         ASSERT_EQ(r.size(), 6u);
         EXPECT_EQ(r[0].text, "40000");
         EXPECT_EQ(r[1].text, num(Model(head).lines));
@@ -144,7 +146,8 @@ TEST_F(BlobTextEngine, NulAndTrailingWhiteSpaceOverSegments) {
         EXPECT_EQ(r[4].text, "32765");
         EXPECT_TRUE(r[5].text == head.substr(0, head.size() - 1) + "end");
         store(with_nul, seg, 4096);
-        r = row("SELECT b_strpos('Z', b), blobsize(blobreplacestring(b, 'q', 'r', 1, 0)), blobwordcount(c), "
+        r =
+            row("SELECT b_strpos('Z', b), blobsize(blobreplacestring(b, 'q', 'r', 1, 0)), blobwordcount(c), "
                 "blobline(b, 100000), octet_length(blobmid(b, 40002, 1000)) FROM t");
         ASSERT_EQ(r.size(), 5u);
         EXPECT_EQ(r[0].text, "40000");
@@ -165,10 +168,10 @@ TEST_F(BlobTextEngine, PatternsOfThirtyTwoKilobytes) {
         SCOPED_TRACE(stored);
         store(stored == 100'000 ? text : text_of(stored), 65535, 4096);
         const bool found = stored == 100'000;
-        const auto rows = conn().query("SELECT b_strpos(" + cast + ", b), b_textpos(" + cast + ", c), blobsubstr(c, " +
-                                           cast + "), blobsize(blobreplacestring(b, " + cast + ", 'x', 1, 0)) FROM t",
-                                       {Param::text(pattern), Param::text(pattern), Param::text(pattern),
-                                        Param::text(pattern)});
+        const auto rows =
+            conn().query("SELECT b_strpos(" + cast + ", b), b_textpos(" + cast + ", c), blobsubstr(c, " + cast +
+                             "), blobsize(blobreplacestring(b, " + cast + ", 'x', 1, 0)) FROM t",
+                         {Param::text(pattern), Param::text(pattern), Param::text(pattern), Param::text(pattern)});
         ASSERT_EQ(rows.size(), 1u);
         ASSERT_EQ(rows[0].size(), 4u);
         EXPECT_EQ(rows[0][0].text, found ? "50001" : "0");
@@ -187,8 +190,9 @@ TEST_F(BlobTextEngine, OverlongResultsAreTruncationErrors) {
                             "SELECT blobright(c, 65536) FROM t", "SELECT blobmid(b, 100, 65537) FROM t",
                             "SELECT r_blobmid(c, 1, 2147483647) FROM t", "SELECT blobleft(b, 32766) FROM t"})
         expect_truncation(sql);
-    const auto r = row("SELECT octet_length(blobleft(b, 32765)), octet_length(blobright(c, 32765)), "
-                       "octet_length(excelblob(b)), bloblinecount(b), blobwordcount(c) FROM t");
+    const auto r =
+        row("SELECT octet_length(blobleft(b, 32765)), octet_length(blobright(c, 32765)), "
+            "octet_length(excelblob(b)), bloblinecount(b), blobwordcount(c) FROM t");
     ASSERT_EQ(r.size(), 5u);
     EXPECT_EQ(r[0].text, "32765");
     EXPECT_EQ(r[1].text, "32765");
@@ -216,16 +220,16 @@ TEST_F(BlobTextEngine, ManyRowsThroughTheServersAllocator) {
     // The numbers 0..2999 take 10 + 90*2 + 900*3 + 2000*4 = 10,890 bytes.
     const long digits = 10'890;
     const std::vector<std::string> want = {
-        num(3000 * 17 + digits),           // "Line one <i>\r\nLine two": 'two' at 17 + digits
-        num(3000 * 6),                    // b_textpos('ONE') in "LINE ONE"
-        num(3000 * 5),                    // blobsubstr(c, 'ONE') 0-based
-        num(3000 * 5),                    // words: Line one <i>\r Line two
+        num(3000 * 17 + digits),  // "Line one <i>\r\nLine two": 'two' at 17 + digits
+        num(3000 * 6),            // b_textpos('ONE') in "LINE ONE"
+        num(3000 * 5),            // blobsubstr(c, 'ONE') 0-based
+        num(3000 * 5),            // words: Line one <i>\r Line two
         num(3000 * 2),
-        num(3000 * 1),                    // 'line ONE' sorts after 'Line one'
+        num(3000 * 1),  // 'line ONE' sorts after 'Line one'
         num(3000),
-        num(3000 * 8),                    // "Line two"
-        num(3000 * 13 + digits),          // "x one <i>\r\nx two"
-        num(3000 * 20 + digits),          // the CR dropped, two marks
+        num(3000 * 8),            // "Line two"
+        num(3000 * 13 + digits),  // "x one <i>\r\nx two"
+        num(3000 * 20 + digits),  // the CR dropped, two marks
         num(3000 * 3),
         num(3000 * 3),
         num(3000 * 4),

@@ -80,7 +80,9 @@ void non_finite_doubles_never_fail_the_statement(fb::Binding binding) {
     EXPECT_GT(checked, 0);
 }
 
-TEST_F(BoundValues, NonFiniteDoublesNeverFailTheStatement) { non_finite_doubles_never_fail_the_statement(fb::Binding::Legacy); }
+TEST_F(BoundValues, NonFiniteDoublesNeverFailTheStatement) {
+    non_finite_doubles_never_fail_the_statement(fb::Binding::Legacy);
+}
 
 TEST_F(BoundValues, NonFiniteDoublesNeverFailTheStatementThroughTheUdrBinding) {
     non_finite_doubles_never_fail_the_statement(fb::Binding::Udr);
@@ -93,9 +95,9 @@ TEST_F(BoundValues, NonFiniteDoublesNeverFailTheStatementThroughTheUdrBinding) {
 void out_of_range_dates_give_no_value(fb::Binding binding) {
     const auto db = open_database(binding);
     const std::vector<fb::Param> stamps = {
-        fb::Param::timestamp(INT_MIN, 0),         fb::Param::timestamp(-678576, 0),          // before 0001-01-01
-        fb::Param::timestamp(2973484, 0),         fb::Param::timestamp(INT_MAX, 0),          // after 9999-12-31
-        fb::Param::timestamp(55099, 864000000u),  fb::Param::timestamp(55099, 0xFFFFFFFFu),  // 24:00 and beyond
+        fb::Param::timestamp(INT_MIN, 0),        fb::Param::timestamp(-678576, 0),          // before 0001-01-01
+        fb::Param::timestamp(2973484, 0),        fb::Param::timestamp(INT_MAX, 0),          // after 9999-12-31
+        fb::Param::timestamp(55099, 864000000u), fb::Param::timestamp(55099, 0xFFFFFFFFu),  // 24:00 and beyond
     };
     const std::vector<fb::Param> times = {fb::Param::time_of_day(864000000u), fb::Param::time_of_day(0xFFFFFFFFu)};
     int checked = 0;
@@ -122,7 +124,9 @@ void out_of_range_dates_give_no_value(fb::Binding binding) {
 
 TEST_F(BoundValues, OutOfRangeDatesGiveNoValue) { out_of_range_dates_give_no_value(fb::Binding::Legacy); }
 
-TEST_F(BoundValues, OutOfRangeDatesGiveNoValueThroughTheUdrBinding) { out_of_range_dates_give_no_value(fb::Binding::Udr); }
+TEST_F(BoundValues, OutOfRangeDatesGiveNoValueThroughTheUdrBinding) {
+    out_of_range_dates_give_no_value(fb::Binding::Udr);
+}
 
 // What the manual says of long texts from a UTF8 connection: the server takes
 // at most 8,191 characters for a text parameter and fetches at most 8,191 of

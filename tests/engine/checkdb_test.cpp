@@ -78,23 +78,23 @@ DECLARE EXTERNAL FUNCTION not_ours INTEGER RETURNS INTEGER BY VALUE
     const auto r = dba(db, "check");
     EXPECT_EQ(r.status, 1) << r.out;
     expect_lines(r.out, {
-        "ERROR   MID (udflib!mid): the server would pass the wrong bytes",
-        "argument 1 is INTEGER, the entry point takes CSTRING",
-        "ERROR   MY_R_Z (udflib!r_z)",
-        "the result is passed by reference, FREE_IT, the entry point needs BY VALUE",
-        "ERROR   STRINGLENGTH (udflib!stringlength)",
-        "2 arguments declared, the entry point takes 1",
-        "ERROR   BLOBSIZE (udflib!blobsize)",
-        "argument 1 is CSTRING, the entry point takes BLOB",
-        "ERROR   STRBLOB (udflib!strblob)",
-        "the result must be RETURNS PARAMETER 2",
-        "ERROR   ADDDAY (udflib!addday)",
-        "the result is passed by reference, the entry point needs by reference, FREE_IT",
-        // A null pointer where r_z reads a double would crash the server: an error, not a warning.
-        "ERROR   MY_R_Z_NULL (udflib!r_z)",
-        "argument 1 is passed by reference with NULL, the entry point needs by reference",
-        "7 declarations of this library checked (0 UDR), 7 wrong",
-    });
+                            "ERROR   MID (udflib!mid): the server would pass the wrong bytes",
+                            "argument 1 is INTEGER, the entry point takes CSTRING",
+                            "ERROR   MY_R_Z (udflib!r_z)",
+                            "the result is passed by reference, FREE_IT, the entry point needs BY VALUE",
+                            "ERROR   STRINGLENGTH (udflib!stringlength)",
+                            "2 arguments declared, the entry point takes 1",
+                            "ERROR   BLOBSIZE (udflib!blobsize)",
+                            "argument 1 is CSTRING, the entry point takes BLOB",
+                            "ERROR   STRBLOB (udflib!strblob)",
+                            "the result must be RETURNS PARAMETER 2",
+                            "ERROR   ADDDAY (udflib!addday)",
+                            "the result is passed by reference, the entry point needs by reference, FREE_IT",
+                            // A null pointer where r_z reads a double would crash the server: an error, not a warning.
+                            "ERROR   MY_R_Z_NULL (udflib!r_z)",
+                            "argument 1 is passed by reference with NULL, the entry point needs by reference",
+                            "7 declarations of this library checked (0 UDR), 7 wrong",
+                        });
     // addday's arguments fit (TIMESTAMP NULL, INTEGER NULL): only its result is wrong.
     EXPECT_EQ(r.out.find("argument 1 is passed by reference,"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("NOT_OURS"), std::string::npos) << r.out;
@@ -124,8 +124,7 @@ DECLARE EXTERNAL FUNCTION mid CSTRING(32765) CHARACTER SET ISO8859_1, INTEGER NU
     EXPECT_EQ(r.status, 3) << r.out;
     expect_lines(r.out, {"WARNING MID (udflib!mid): an SQL NULL reaches the function as a value",
                          "argument 1 is declared without NULL: an SQL NULL arrives as an empty text",
-                         "argument 3 is declared without NULL: an SQL NULL arrives as 0 ",
-                         "0 wrong, 1 warnings"});
+                         "argument 3 is declared without NULL: an SQL NULL arrives as 0 ", "0 wrong, 1 warnings"});
     EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
     db.conn().run_script(fixes(r.out));
     EXPECT_EQ(dba(db, "check").status, 0);
@@ -148,20 +147,21 @@ CREATE FUNCTION strblob_x (s VARCHAR(100)) RETURNS BLOB SUB_TYPE TEXT EXTERNAL N
 )");
     const auto r = dba(db, "check");
     EXPECT_EQ(r.status, 0) << r.out;
-    expect_lines(r.out, {
-        "ok      UDR_C2F (udflib_udr!c2f, UDR)",
-        "note: argument 1 is INTEGER, the entry point takes DOUBLE PRECISION: the engine converts it as CAST does",
-        "ok      MID_1251 (udflib_udr!mid, UDR)",
-        "note: argument 1 is 10 characters long, ours 32765 (longer texts are refused)",
-        "note: argument 1 has character set WIN1251, ours ISO8859_1",
-        "note: argument 2 is NUMERIC(9,2), the entry point takes INTEGER",
-        "note: the result is 10 characters long, ours 32765 (longer results are the server's string right truncation)",
-        // Characters, not the 400 bytes they take.
-        "ok      U_UP (udflib_udr!u_upper, UDR)",
-        "note: argument 1 is 100 characters long, ours 8191",
-        "ok      STRBLOB_X (udflib_udr!strblob, UDR)",
-        "4 declarations of this library checked (4 UDR), 0 wrong",
-    });
+    expect_lines(r.out,
+                 {
+                     "ok      UDR_C2F (udflib_udr!c2f, UDR)",
+                     "note: argument 1 is INTEGER, the entry point takes DOUBLE PRECISION: the engine converts it as CAST does",
+                     "ok      MID_1251 (udflib_udr!mid, UDR)",
+                     "note: argument 1 is 10 characters long, ours 32765 (longer texts are refused)",
+                     "note: argument 1 has character set WIN1251, ours ISO8859_1",
+                     "note: argument 2 is NUMERIC(9,2), the entry point takes INTEGER",
+                     "note: the result is 10 characters long, ours 32765 (longer results are the server's string right truncation)",
+                     // Characters, not the 400 bytes they take.
+                     "ok      U_UP (udflib_udr!u_upper, UDR)",
+                     "note: argument 1 is 100 characters long, ours 8191",
+                     "ok      STRBLOB_X (udflib_udr!strblob, UDR)",
+                     "4 declarations of this library checked (4 UDR), 0 wrong",
+                 });
 }
 
 // A DROP fails while a view or procedure uses the function ("there are 1
@@ -218,15 +218,15 @@ CREATE VIEW v AS SELECT c2f(temp) AS f FROM t;
     const auto r = dba(db, "check");
     EXPECT_EQ(r.status, 1) << r.out;
     expect_lines(r.out, {
-        "WARNING U_UPPER (udflib_udr!u_upper, UDR): a UDR that an expression index uses",
-        "used by expression index T_UPPER: the engine's garbage collector thread crashes the server",
-        "GCPolicy = cooperative",
-        "ERROR   MID (udflib!mid)",
-        "used by expression index T_MID: no UDR fix for a function that expression index T_MID uses",
-        "ERROR   C2F (udflib!c2f)",
-        "no fix printed: other objects use it beside the expression indexes",
-        " 2 wrong, 1 warnings",
-    });
+                            "WARNING U_UPPER (udflib_udr!u_upper, UDR): a UDR that an expression index uses",
+                            "used by expression index T_UPPER: the engine's garbage collector thread crashes the server",
+                            "GCPolicy = cooperative",
+                            "ERROR   MID (udflib!mid)",
+                            "used by expression index T_MID: no UDR fix for a function that expression index T_MID uses",
+                            "ERROR   C2F (udflib!c2f)",
+                            "no fix printed: other objects use it beside the expression indexes",
+                            " 2 wrong, 1 warnings",
+                        });
     const std::string fix = fixes(r.out);
     EXPECT_EQ(fix.find("ENGINE UDR"), std::string::npos) << fix;
     for (const char* w : {"DROP INDEX T_UPPER;\nDROP FUNCTION U_UPPER;\nDECLARE EXTERNAL FUNCTION U_UPPER",
@@ -252,7 +252,8 @@ TEST_F(CheckDb, OtherNamesAndLengthsFitWithNotes) {
 DECLARE EXTERNAL FUNCTION substr_bytes CSTRING(80) CHARACTER SET ISO8859_1 NULL, INTEGER NULL, INTEGER NULL
   RETURNS CSTRING(80) CHARACTER SET ISO8859_1 FREE_IT ENTRY_POINT 'mid' MODULE_NAME 'udflib';
 DECLARE EXTERNAL FUNCTION len_of CSTRING(32765) CHARACTER SET WIN1251 NULL RETURNS INTEGER FREE_IT
-  ENTRY_POINT 'stringlength' MODULE_NAME ')" + udf_dir() + R"(/udflib.so';
+  ENTRY_POINT 'stringlength' MODULE_NAME ')" +
+                         udf_dir() + R"(/udflib.so';
 DECLARE EXTERNAL FUNCTION "u upper" CSTRING(100) CHARACTER SET UTF8 NULL RETURNS CSTRING(100) CHARACTER SET UTF8
   FREE_IT ENTRY_POINT 'u_upper' MODULE_NAME 'udflib';
 )");
@@ -260,8 +261,7 @@ DECLARE EXTERNAL FUNCTION "u upper" CSTRING(100) CHARACTER SET UTF8 NULL RETURNS
     EXPECT_EQ(r.status, 0) << r.out;
     expect_lines(r.out, {"ok      SUBSTR_BYTES (udflib!mid)",
                          "argument 1 is 80 characters long, ours 32765 (longer texts are refused)",
-                         "ok      LEN_OF (udflib!stringlength)",
-                         "argument 1 has character set WIN1251, ours ISO8859_1",
+                         "ok      LEN_OF (udflib!stringlength)", "argument 1 has character set WIN1251, ours ISO8859_1",
                          "ok      \"u upper\" (udflib!u_upper)", "argument 1 is 100 characters long, ours 8191",
                          "3 declarations of this library checked (0 UDR), 0 wrong, 0 warnings, 5 notes"});
 }

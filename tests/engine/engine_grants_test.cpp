@@ -69,7 +69,8 @@ Outcome call_all(fb::Connection& c, reg::Module m) {
         } catch (const fb::Error& err) {
             const std::string msg = err.what();
             (msg.find("no permission for EXECUTE") != std::string::npos ? out.refused : out.failed)
-                .push_back(decl::sql_name(e.function->name) + (msg.find("no permission") != std::string::npos ? "" : ": " + msg));
+                .push_back(decl::sql_name(e.function->name) +
+                           (msg.find("no permission") != std::string::npos ? "" : ": " + msg));
         }
     }
     return out;
@@ -101,7 +102,10 @@ TEST_P(Grants, NothingBeforeTheGrantsEveryFunctionAfterFileFunctionsOnlyWithTheR
     struct UserGuard {
         fb::Connection* c = nullptr;
         ~UserGuard() {
-            if (c) try { c->execute(std::string("DROP USER ") + kGrantee); } catch (const fb::Error&) {}
+            if (c) try {
+                    c->execute(std::string("DROP USER ") + kGrantee);
+                } catch (const fb::Error&) {
+                }
         }
     } guard;
     if (!owner_.server.empty()) {
@@ -123,8 +127,8 @@ TEST_P(Grants, NothingBeforeTheGrantsEveryFunctionAfterFileFunctionsOnlyWithTheR
     db.conn().run_script_file(script_path(decl::grant_script_name(reg::Module::Udflib)));
     db.conn().run_script_file(script_path(decl::grant_script_name(reg::Module::Fileudf)));
     db.conn().run_script_file(script_path(decl::grant_script_name(reg::Module::Fileudf)));
-    EXPECT_EQ(db.conn().query_text(std::string("SELECT COUNT(*) FROM RDB$ROLES WHERE RDB$ROLE_NAME = '") + decl::kFileRole +
-                                   "'"),
+    EXPECT_EQ(db.conn().query_text(std::string("SELECT COUNT(*) FROM RDB$ROLES WHERE RDB$ROLE_NAME = '") +
+                                   decl::kFileRole + "'"),
               std::vector<std::string>{"1"});
     // Nothing of the file functions is granted to PUBLIC.
     EXPECT_EQ(db.conn().query_text("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'PUBLIC' AND "
@@ -153,8 +157,7 @@ TEST_P(Grants, NothingBeforeTheGrantsEveryFunctionAfterFileFunctionsOnlyWithTheR
         EXPECT_EQ(c.query_text("SELECT CURRENT_ROLE FROM RDB$DATABASE"), std::vector<std::string>{decl::kFileRole});
         const auto f = call_all(c, reg::Module::Fileudf);
         EXPECT_EQ(f.called, n_files);
-        EXPECT_TRUE(f.refused.empty() && f.failed.empty())
-            << (f.refused.empty() ? f.failed : f.refused).front();
+        EXPECT_TRUE(f.refused.empty() && f.failed.empty()) << (f.refused.empty() ? f.failed : f.refused).front();
         EXPECT_EQ(call_all(c, reg::Module::Udflib).called, n_udflib);
     }
     {

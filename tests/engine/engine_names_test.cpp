@@ -112,9 +112,8 @@ TEST_F(EngineNames, EveryNameTheEngineTakesIsOnItsVersionsList) {
         }
     }
 
-    const bool has_keywords = !bare.conn()
-                                   .query("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RDB$KEYWORDS'")
-                                   .empty();
+    const bool has_keywords =
+        !bare.conn().query("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RDB$KEYWORDS'").empty();
     if (!has_keywords) return;
     const auto keywords = bare.conn().query("SELECT TRIM(RDB$KEYWORD_NAME) FROM RDB$KEYWORDS");
     EXPECT_GT(keywords.size(), 400u);

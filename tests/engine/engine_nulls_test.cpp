@@ -35,7 +35,8 @@ void any_null_argument_gives_a_null_result(fb::Binding binding) {
             for (std::size_t i = 0; i < n; ++i) {
                 if (!f.args[i].null && f.args[i].type != reg::Type::Blob) continue;
                 std::string call = decl::sql_name(f.name) + "(";
-                for (std::size_t k = 0; k < n; ++k) call += (k ? ", " : "") + (k == i ? decl::null_literal(f.args[k]) : samples[k]);
+                for (std::size_t k = 0; k < n; ++k)
+                    call += (k ? ", " : "") + (k == i ? decl::null_literal(f.args[k]) : samples[k]);
                 columns.push_back(call + ")");
             }
             if (columns.empty()) continue;
@@ -46,8 +47,8 @@ void any_null_argument_gives_a_null_result(fb::Binding binding) {
                 const auto rows = db.conn().query(sql);
                 ASSERT_EQ(rows.size(), 1u) << sql;
                 for (std::size_t c = 0; c < columns.size(); ++c)
-                    EXPECT_TRUE(rows[0][c].null) << columns[c] << " answered " << fb::format_cell(rows[0][c])
-                                                 << " (" << e.table->file << ")";
+                    EXPECT_TRUE(rows[0][c].null)
+                        << columns[c] << " answered " << fb::format_cell(rows[0][c]) << " (" << e.table->file << ")";
             } catch (const fb::Error& err) {
                 ADD_FAILURE() << sql << "\n" << err.what();
             }
@@ -61,6 +62,8 @@ void any_null_argument_gives_a_null_result(fb::Binding binding) {
 TEST_F(EngineNulls, AnyNullArgumentGivesANullResult) { any_null_argument_gives_a_null_result(fb::Binding::Legacy); }
 
 // The UDR binding applies the same rule itself, before the function is called.
-TEST_F(EngineNulls, AnyNullArgumentGivesANullResultThroughTheUdrBinding) { any_null_argument_gives_a_null_result(fb::Binding::Udr); }
+TEST_F(EngineNulls, AnyNullArgumentGivesANullResultThroughTheUdrBinding) {
+    any_null_argument_gives_a_null_result(fb::Binding::Udr);
+}
 
 }  // namespace

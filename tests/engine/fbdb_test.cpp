@@ -22,16 +22,16 @@ TEST(FbdbPrinting, EscapesControlBytesBackslashAndMalformedUtf8) {
         {std::string("a\0b", 3), "a\\x00b"},
         {"\n\t\x1F", "\\x0A\\x09\\x1F"},
         {"\x7F", "\\x7F"},
-        {"\xC3\xA4", "\xC3\xA4"},                   // ä
-        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},   // U+1F600
-        {"\xE4", "\\xE4"},                          // a Latin-1 byte
-        {"\xC3", "\\xC3"},                          // cut short
+        {"\xC3\xA4", "\xC3\xA4"},                  // ä
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // U+1F600
+        {"\xE4", "\\xE4"},                         // a Latin-1 byte
+        {"\xC3", "\\xC3"},                         // cut short
         {"\xE2\x82", "\\xE2\\x82"},
-        {"\xC0\x80", "\\xC0\\x80"},                 // overlong
-        {"\xE0\x80\xAF", "\\xE0\\x80\\xAF"},        // overlong
-        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},        // surrogate
+        {"\xC0\x80", "\\xC0\\x80"},                    // overlong
+        {"\xE0\x80\xAF", "\\xE0\\x80\\xAF"},           // overlong
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},           // surrogate
         {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // above U+10FFFF
-        {"\x80x", "\\x80x"},                        // stray continuation byte
+        {"\x80x", "\\x80x"},                           // stray continuation byte
     };
     for (const auto& c : cases) EXPECT_EQ(fb::escape(c.in), c.out) << c.out;
     EXPECT_EQ(fb::format_cell({true, ""}), "NULL");
@@ -117,8 +117,8 @@ TEST_F(FbdbEngine, BlobParametersArriveWholeInAnySegmentSize) {
 
 TEST_F(FbdbEngine, ScalarParametersAndTextIntoABlob) {
     db.conn().execute("CREATE TABLE p (i BIGINT, d DOUBLE PRECISION, s VARCHAR(20), t BLOB SUB_TYPE TEXT)");
-    db.conn().execute("INSERT INTO p VALUES (?, ?, ?, ?)",
-                      {fb::Param::int64(-5), fb::Param::dbl(2.5), fb::Param::text("\xC3\xA4x"), fb::Param::text("long")});
+    db.conn().execute("INSERT INTO p VALUES (?, ?, ?, ?)", {fb::Param::int64(-5), fb::Param::dbl(2.5),
+                                                            fb::Param::text("\xC3\xA4x"), fb::Param::text("long")});
     db.conn().execute("INSERT INTO p VALUES (?, ?, ?, ?)",
                       {fb::Param::null(), fb::Param::null(), fb::Param::null(), fb::Param::null()});
     EXPECT_EQ(db.conn().query_text("SELECT i, d, s, t FROM p ORDER BY i NULLS LAST"),

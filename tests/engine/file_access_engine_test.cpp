@@ -116,17 +116,17 @@ TEST_F(FileAccessEngine, EachSetting) {
         fs::remove(p("allowed/new"));
         fs::remove(p("outside/new"));
         fs::remove(FILEACCESS_CONF);
-        EXPECT_EQ(with_engine(c.conf,
-                              [&](fb::Connection& conn, const std::string&) {
-                                  Wrong w;
-                                  for (auto [d, ok] : {std::pair{"allowed", c.inside}, std::pair{"outside", c.outside}}) {
-                                      const std::string dir = p(d);
-                                      w(save(conn, dir + "/new") == (ok ? "4" : "-2"), std::string("save in ") + d);
-                                      w(load(conn, dir + "/present") == (ok ? "'present'" : "''"),
-                                        std::string("load in ") + d);
-                                  }
-                                  return w.count;
-                              }),
+        EXPECT_EQ(with_engine(
+                      c.conf,
+                      [&](fb::Connection& conn, const std::string&) {
+                          Wrong w;
+                          for (auto [d, ok] : {std::pair{"allowed", c.inside}, std::pair{"outside", c.outside}}) {
+                              const std::string dir = p(d);
+                              w(save(conn, dir + "/new") == (ok ? "4" : "-2"), std::string("save in ") + d);
+                              w(load(conn, dir + "/present") == (ok ? "'present'" : "''"), std::string("load in ") + d);
+                          }
+                          return w.count;
+                      }),
                   0);
         EXPECT_EQ(fs::exists(p("allowed/new")), c.inside);
         EXPECT_EQ(fs::exists(p("outside/new")), c.outside);
@@ -159,7 +159,7 @@ TEST_F(FileAccessEngine, RestrictKeepsTheServerInsideItsDirectory) {
         fs::create_symlink(db, A + "/db.fdb");
         const auto before = fs::file_size(db);
         for (const std::string& path : {p("outside/new"), db, A + "/../outside/present", A + "/db.fdb", A + "/dir",
-                                       A + "/fifo", A, std::string("../outside/present")}) {
+                                        A + "/fifo", A, std::string("../outside/present")}) {
             w(save(conn, path) == "-2", "save " + path);
             w(load(conn, path) == "''", "load " + path);
         }

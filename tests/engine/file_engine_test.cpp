@@ -95,8 +95,8 @@ TEST_F(FileEngine, FilesRoundTripThroughABlobColumn) {
 TEST_F(FileEngine, SavesBlobsStoredInAnySegments) {
     const struct {
         std::size_t size, seg;
-    } cases[] = {{5000, 1},        {200'000, 4096},  {200'000, 65535},   {0, 100},           {1, 1},
-                 {65535, 65535},   {65536, 65535},   {65537, 4096},      {10'000'000, 65535}};
+    } cases[] = {{5000, 1},      {200'000, 4096}, {200'000, 65535}, {0, 100},           {1, 1},
+                 {65535, 65535}, {65536, 65535},  {65537, 4096},    {10'000'000, 65535}};
     for (auto [size, seg] : cases) {
         const std::string bytes = pattern_bytes(size);
         conn().execute("DELETE FROM f");
@@ -114,8 +114,7 @@ TEST_F(FileEngine, SaveAnswersMinusTwoWhenItCannotWrite) {
     for (const char* name : {"missing-dir/f", "dir", "link"})
         EXPECT_EQ(one("SELECT blob_save(?, b) FROM f", {Param::text(path(name))}), "-2") << name;
     EXPECT_EQ(read_file(path("target")), "kept");
-    EXPECT_EQ(one("SELECT blob_save(NULL, b), blob_save(?, NULL) FROM f", {Param::text(path("never"))}),
-              "NULL|NULL");
+    EXPECT_EQ(one("SELECT blob_save(NULL, b), blob_save(?, NULL) FROM f", {Param::text(path("never"))}), "NULL|NULL");
     EXPECT_NE(access(path("never").c_str(), F_OK), 0);
 }
 
@@ -155,7 +154,8 @@ TEST(FileEngineUnreadable, LoadOfAFileWithoutReadPermission) {
         const std::string tmpdir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
         setenv("TMPDIR", "/tmp", 1);
         made = std::make_unique<fb::TempDir>("unreadable");
-        if (tmpdir.empty()) unsetenv("TMPDIR"); else setenv("TMPDIR", tmpdir.c_str(), 1);
+        if (tmpdir.empty()) unsetenv("TMPDIR");
+        else setenv("TMPDIR", tmpdir.c_str(), 1);
         dir = made->path();
         if (geteuid() == 0) copy_private_root(std::getenv("FIREBIRD"), dir);
         write_file(dir + "/secret", "secret");

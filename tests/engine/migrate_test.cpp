@@ -66,7 +66,8 @@ std::vector<std::string> answers(fb::Connection& c) {
         c.execute("INSERT INTO t (id, temp) VALUES (4, -80)");
         out.push_back("cold row taken");
     } catch (const fb::Error& e) {
-        out.push_back(std::string("cold row refused: ") + (std::string(e.what()).find("WARM") != std::string::npos ? "WARM" : e.what()));
+        out.push_back(std::string("cold row refused: ") +
+                      (std::string(e.what()).find("WARM") != std::string::npos ? "WARM" : e.what()));
     }
     return out;
 }
@@ -89,7 +90,8 @@ TEST_F(Migrate, LegacyToUdrKeepsEveryDependentAnswering) {
     {
         const auto r = dba(db, "migrate");
         EXPECT_EQ(r.status, 1) << r.out;
-        EXPECT_NE(r.out.find("U_UPPER is used by expression index T_UPPER: the engine's garbage collector crashes"), std::string::npos)
+        EXPECT_NE(r.out.find("U_UPPER is used by expression index T_UPPER: the engine's garbage collector crashes"),
+                  std::string::npos)
             << r.out;
         EXPECT_NE(dba(db, "check").out.find("(0 UDR)"), std::string::npos);
     }
@@ -99,11 +101,12 @@ TEST_F(Migrate, LegacyToUdrKeepsEveryDependentAnswering) {
     // The dry run prints the script and changes nothing.
     auto r = dba(db, "migrate", "--dry-run");
     EXPECT_EQ(r.status, 0) << r.out;
-    for (const char* w : {"-- 4 declarations to UDR, in one transaction\nSET AUTODDL OFF;\n",
-                          "CREATE OR ALTER FUNCTION SUBSTR_80 (\n  text VARCHAR(80) CHARACTER SET ISO8859_1,\n  pos INTEGER,",
-                          "RETURNS VARCHAR(80) CHARACTER SET ISO8859_1 DETERMINISTIC\n  EXTERNAL NAME 'udflib_udr!mid' ENGINE UDR;",
-                          "CREATE OR ALTER FUNCTION U_UPPER (\n  text VARCHAR(100) CHARACTER SET UTF8)",
-                          "EXTERNAL NAME 'udflib_udr!addday' ENGINE UDR;", "\nCOMMIT;\n"})
+    for (const char* w :
+         {"-- 4 declarations to UDR, in one transaction\nSET AUTODDL OFF;\n",
+          "CREATE OR ALTER FUNCTION SUBSTR_80 (\n  text VARCHAR(80) CHARACTER SET ISO8859_1,\n  pos INTEGER,",
+          "RETURNS VARCHAR(80) CHARACTER SET ISO8859_1 DETERMINISTIC\n  EXTERNAL NAME 'udflib_udr!mid' ENGINE UDR;",
+          "CREATE OR ALTER FUNCTION U_UPPER (\n  text VARCHAR(100) CHARACTER SET UTF8)",
+          "EXTERNAL NAME 'udflib_udr!addday' ENGINE UDR;", "\nCOMMIT;\n"})
         EXPECT_NE(r.out.find(w), std::string::npos) << w << "\n" << r.out;
     EXPECT_NE(dba(db, "check").out.find("4 declarations of this library checked (0 UDR)"), std::string::npos);
 
@@ -121,9 +124,9 @@ TEST_F(Migrate, LegacyToUdrKeepsEveryDependentAnswering) {
     // A UDR that other objects use cannot go back in place: refused, nothing changed.
     r = dba(db, "migrate", "--to legacy");
     EXPECT_EQ(r.status, 1) << r.out;
-    for (const char* w : {"refused, nothing changed:", "SUBSTR_80 is used by ", "computed column T.C", "view V",
-                          "C2F is used by ", "check constraint WARM",
-                          "procedure FAHRENHEIT", "ADDDAY is used by trigger T_NEXT"})
+    for (const char* w :
+         {"refused, nothing changed:", "SUBSTR_80 is used by ", "computed column T.C", "view V", "C2F is used by ",
+          "check constraint WARM", "procedure FAHRENHEIT", "ADDDAY is used by trigger T_NEXT"})
         EXPECT_NE(r.out.find(w), std::string::npos) << w << "\n" << r.out;
     EXPECT_NE(dba(db, "check").out.find("(4 UDR), 0 wrong"), std::string::npos);
     EXPECT_EQ(answers(db.conn()), before);
@@ -132,8 +135,9 @@ TEST_F(Migrate, LegacyToUdrKeepsEveryDependentAnswering) {
 TEST_F(Migrate, BackToLegacyKeepsLengthsAndAnswers) {
     fb::TestDatabase db({});
     db.conn().run_script(kLegacy);
-    const std::string probe = "SELECT substr_80('abcdef', 1, 3), u_upper('straße'), c2f(37), "
-                              "addday(TIMESTAMP '2000-02-28 12:00:00', 1), substr_80(NULL, 1, 2) FROM RDB$DATABASE";
+    const std::string probe =
+        "SELECT substr_80('abcdef', 1, 3), u_upper('straße'), c2f(37), "
+        "addday(TIMESTAMP '2000-02-28 12:00:00', 1), substr_80(NULL, 1, 2) FROM RDB$DATABASE";
     const auto before = db.conn().query_text(probe);
     ASSERT_EQ(dba(db, "migrate", "--to udr").status, 0);
     EXPECT_EQ(db.conn().query_text(probe), before);

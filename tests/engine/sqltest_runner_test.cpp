@@ -23,7 +23,9 @@ RunResult run_sqltest(const std::string& text, const std::string& options = "") 
     std::ofstream(file) << text;
     RunResult r;
     // The database goes into dir as well, so a run that dies leaves nothing behind.
-    FILE* p = popen(("TMPDIR=" + dir.path() + " " + SQLTEST_BIN + " --no-scripts " + options + " " + file + " 2>&1").c_str(), "r");
+    FILE* p =
+        popen(("TMPDIR=" + dir.path() + " " + SQLTEST_BIN + " --no-scripts " + options + " " + file + " 2>&1").c_str(),
+              "r");
     if (!p) return r;
     char buf[4096];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
@@ -55,7 +57,9 @@ TEST(SqlTestRunner, ReportsFailuresWithFileAndLineAndRunsOn) {
          "query parallel 4\nSELECT s FROM t WHERE a = 2\n----\n\\xE4\n\n"
          "statement ok parallel 3\nINSERT INTO t VALUES (3, 'x')\n\n"
          "query\nSELECT COUNT(*) FROM t WHERE a = 3\n----\n3\n",
-         0, {"case.test: ok"}, {"failed"}},
+         0,
+         {"case.test: ok"},
+         {"failed"}},
         {"a wrong row, then the file goes on",
          "query\nSELECT 1, 'a ' FROM RDB$DATABASE\n----\n1|a\n\n"
          "query\nSELECT 2 FROM RDB$DATABASE\n----\n2\n\n"
@@ -66,19 +70,23 @@ TEST(SqlTestRunner, ReportsFailuresWithFileAndLineAndRunsOn) {
          {"case.test:6"}},
         {"rows in another order need rowsort",
          "query\nSELECT 1 FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE\n----\n2\n1\n",
-         1, {"case.test:1: query", "wrong result"}, {}},
+         1,
+         {"case.test:1: query", "wrong result"},
+         {}},
         {"missing and surplus rows",
          "query\nSELECT 1 FROM RDB$DATABASE\n----\n1\n1\n\n"
          "query\nSELECT 1 FROM RDB$DATABASE\n\n",
-         1, {"case.test:1:", "case.test:7:", "(no rows)", "2 failed"}, {}},
+         1,
+         {"case.test:1:", "case.test:7:", "(no rows)", "2 failed"},
+         {}},
         {"errors: unexpected, missing, other text",
          "statement ok\nSELECT 1/0 FROM RDB$DATABASE\n\n"
          "statement error divide by zero\nSELECT 1 FROM RDB$DATABASE\n\n"
          "statement error no such words\nSELECT 1/0 FROM RDB$DATABASE\n",
          1,
-         {"case.test:1: statement", "failed with error:", "Integer divide by zero",
-          "case.test:4: statement", "statement succeeded; expected an error containing: divide by zero",
-          "case.test:7: statement", "error message does not contain: no such words", "3 failed"},
+         {"case.test:1: statement", "failed with error:", "Integer divide by zero", "case.test:4: statement",
+          "statement succeeded; expected an error containing: divide by zero", "case.test:7: statement",
+          "error message does not contain: no such words", "3 failed"},
          {}},
         {"malformed records",
          "frobnicate\nSELECT 1\n\n"
@@ -88,26 +96,33 @@ TEST(SqlTestRunner, ReportsFailuresWithFileAndLineAndRunsOn) {
          "query\n\n",
          1,
          {"case.test:1: unknown record: frobnicate", "case.test:4: \"statement error\" needs the text",
-          "case.test:7: only a query has result rows", "case.test:12: unknown option in: query sorted",
-          "5 failed"},
+          "case.test:7: only a query has result rows", "case.test:12: unknown option in: query sorted", "5 failed"},
          {}},
         {"a library fault that kills the engine names the record",
          "statement ok\nDECLARE EXTERNAL FUNCTION udftest_free_pool RETURNS INTEGER BY VALUE\n"
          "  ENTRY_POINT 'udftest_free_pool' MODULE_NAME 'udftest'\n\n"
          "query\nSELECT SUM(udftest_free_pool()) FROM RDB$TYPES a, RDB$TYPES b\n----\n1\n",
-         128 + 6, {"the process died of signal 6", "while running ", "case.test:5"}, {"case.test: ok"}},
+         128 + 6,
+         {"the process died of signal 6", "while running ", "case.test:5"},
+         {"case.test: ok"}},
         {"an unknown connection character set keeps the old connection",
          "connect KLINGON\n\nquery\nSELECT 1 FROM RDB$DATABASE\n----\n1\n",
-         1, {"case.test:1: connect KLINGON failed", "1 failed"}, {"case.test:3"}},
+         1,
+         {"case.test:1: connect KLINGON failed", "1 failed"},
+         {"case.test:3"}},
         {"a parallel record fails on every attachment",
          "query parallel 2\nSELECT 1 FROM RDB$DATABASE\n----\n2\n",
-         1, {"(attachment 1 of 2)", "1 failed"}, {}},
+         1,
+         {"(attachment 1 of 2)", "1 failed"},
+         {}},
     };
     for (const auto& c : cases) {
         const RunResult r = run_sqltest(c.file);
         EXPECT_EQ(r.exit_code, c.exit_code) << c.name << "\n" << r.output;
-        for (const auto& s : c.present) EXPECT_NE(r.output.find(s), std::string::npos) << c.name << ": no «" << s << "» in\n" << r.output;
-        for (const auto& s : c.absent) EXPECT_EQ(r.output.find(s), std::string::npos) << c.name << ": «" << s << "» in\n" << r.output;
+        for (const auto& s : c.present)
+            EXPECT_NE(r.output.find(s), std::string::npos) << c.name << ": no «" << s << "» in\n" << r.output;
+        for (const auto& s : c.absent)
+            EXPECT_EQ(r.output.find(s), std::string::npos) << c.name << ": «" << s << "» in\n" << r.output;
     }
 }
 
@@ -122,24 +137,46 @@ TEST(SqlTestRunner, EngineConditionsSkipVisiblyAndNeedAReason) {
     }
     const std::string wrong = "query\nSELECT 1 FROM RDB$DATABASE\n----\n2\n";
     const RunnerCase cases[] = {
-        {"skipped where the condition holds, with its reason", "skipif engine>=1 the server refuses it\n" + wrong,
-         0, {"case.test:1: skipped on engine " + major + ".", ": skipif engine>=1 the server refuses it", "case.test: ok"}, {}},
-        {"run where it does not", "skipif engine>999 a far future\n" + wrong, 1, {"case.test:1: query", "1 failed"}, {"skipped"}},
-        {"onlyif of this engine runs", "onlyif engine=" + major + " this engine only\n" + wrong, 1, {"wrong result"}, {"skipped"}},
-        {"onlyif of another skips", "onlyif engine<" + major + " older engines only\n" + wrong, 0,
-         {"skipped on engine", "onlyif engine<" + major + " older engines only"}, {"wrong result"}},
-        {"with a binding condition, both must let it run", "onlyif legacy\nskipif engine<=" + major + " not here\n" + wrong,
-         0, {"skipped on engine", "not here"}, {"wrong result"}},
+        {"skipped where the condition holds, with its reason",
+         "skipif engine>=1 the server refuses it\n" + wrong,
+         0,
+         {"case.test:1: skipped on engine " + major + ".", ": skipif engine>=1 the server refuses it", "case.test: ok"},
+         {}},
+        {"run where it does not",
+         "skipif engine>999 a far future\n" + wrong,
+         1,
+         {"case.test:1: query", "1 failed"},
+         {"skipped"}},
+        {"onlyif of this engine runs",
+         "onlyif engine=" + major + " this engine only\n" + wrong,
+         1,
+         {"wrong result"},
+         {"skipped"}},
+        {"onlyif of another skips",
+         "onlyif engine<" + major + " older engines only\n" + wrong,
+         0,
+         {"skipped on engine", "onlyif engine<" + major + " older engines only"},
+         {"wrong result"}},
+        {"with a binding condition, both must let it run",
+         "onlyif legacy\nskipif engine<=" + major + " not here\n" + wrong,
+         0,
+         {"skipped on engine", "not here"},
+         {"wrong result"}},
         {"no reason, an unknown comparison: malformed",
          "skipif engine>=6\n" + wrong + "\nskipif engine~6 why\n" + wrong + "\nonlyif version>=6 why\n" + wrong,
-         1, {"case.test:1: an engine condition needs its reason: skipif engine>=6", "case.test:7: unknown condition: skipif engine~6 why",
-             "case.test:13: unknown condition: onlyif version>=6 why", "3 failed"}, {"wrong result"}},
+         1,
+         {"case.test:1: an engine condition needs its reason: skipif engine>=6",
+          "case.test:7: unknown condition: skipif engine~6 why",
+          "case.test:13: unknown condition: onlyif version>=6 why", "3 failed"},
+         {"wrong result"}},
     };
     for (const auto& c : cases) {
         const RunResult r = run_sqltest(c.file);
         EXPECT_EQ(r.exit_code, c.exit_code) << c.name << "\n" << r.output;
-        for (const auto& s : c.present) EXPECT_NE(r.output.find(s), std::string::npos) << c.name << ": no «" << s << "» in\n" << r.output;
-        for (const auto& s : c.absent) EXPECT_EQ(r.output.find(s), std::string::npos) << c.name << ": «" << s << "» in\n" << r.output;
+        for (const auto& s : c.present)
+            EXPECT_NE(r.output.find(s), std::string::npos) << c.name << ": no «" << s << "» in\n" << r.output;
+        for (const auto& s : c.absent)
+            EXPECT_EQ(r.output.find(s), std::string::npos) << c.name << ": «" << s << "» in\n" << r.output;
     }
 }
 
@@ -153,8 +190,9 @@ TEST(SqlTestRunner, APendingRenameExcusesOnlyTheRecordsThatCallIt) {
         "query\nSELECT 'pending_fn' FROM RDB$DATABASE\n----\npending_fn\n",
         "--pending-rename PENDING_FN");
     EXPECT_EQ(r.exit_code, 1) << r.output;
-    for (const char* s : {"case.test:1: statement (expected failure: it calls pending_fn, a name this server owns",
-                          "case.test:4: query (expected failure: it calls pending_fn", "case.test:9: statement\n", "1 failed"})
+    for (const char* s :
+         {"case.test:1: statement (expected failure: it calls pending_fn, a name this server owns",
+          "case.test:4: query (expected failure: it calls pending_fn", "case.test:9: statement\n", "1 failed"})
         EXPECT_NE(r.output.find(s), std::string::npos) << "no «" << s << "» in\n" << r.output;
     EXPECT_EQ(r.output.find("case.test:12"), std::string::npos) << r.output;
 }

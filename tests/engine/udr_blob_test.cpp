@@ -107,10 +107,10 @@ TEST_F(UdrBlob, EveryBlobFunctionAnswersAsTheLegacyCall) {
             const bool blob_result = f.result.type == reg::Type::Blob;
             for (std::size_t row = 0; row < stored.size(); ++row) {
                 SCOPED_TRACE(testing::Message() << call << " on " << stored[row].what);
-                const std::string sql =
-                    blob_result ? "SELECT CAST(" + call + " AS BLOB SUB_TYPE BINARY) || '#' || blobsegmentcount(" +
-                                      call + ") FROM t WHERE id = " + std::to_string(row)
-                                : "SELECT " + call + " FROM t WHERE id = " + std::to_string(row);
+                const std::string sql = blob_result ? "SELECT CAST(" + call +
+                                                          " AS BLOB SUB_TYPE BINARY) || '#' || blobsegmentcount(" +
+                                                          call + ") FROM t WHERE id = " + std::to_string(row)
+                                                    : "SELECT " + call + " FROM t WHERE id = " + std::to_string(row);
                 const std::string want = answer(legacy.conn(), sql);
                 const std::string got = answer(udr.conn(), sql);
                 EXPECT_TRUE(got == want) << "UDR: " << got.substr(0, 200) << "\nlegacy: " << want.substr(0, 200);

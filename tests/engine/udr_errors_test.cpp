@@ -26,10 +26,12 @@ std::string error_of(fb::Connection& c, const std::string& sql) {
 TEST_F(UdrErrors, NameTheFunctionAsDeclared) {
     fb::TestDatabase db({});
     fb::Connection& c = db.conn();
-    c.execute("CREATE FUNCTION short_mid (p1 VARCHAR(100) CHARACTER SET ISO8859_1, p2 INTEGER, p3 INTEGER) "
-              "RETURNS VARCHAR(5) CHARACTER SET ISO8859_1 EXTERNAL NAME 'udflib_udr!mid' ENGINE UDR");
-    c.execute("CREATE FUNCTION my_quotient (p1 DOUBLE PRECISION, p2 DOUBLE PRECISION, p3 DOUBLE PRECISION) "
-              "RETURNS DOUBLE PRECISION EXTERNAL NAME 'udflib_udr!r_dividezero' ENGINE UDR");
+    c.execute(
+        "CREATE FUNCTION short_mid (p1 VARCHAR(100) CHARACTER SET ISO8859_1, p2 INTEGER, p3 INTEGER) "
+        "RETURNS VARCHAR(5) CHARACTER SET ISO8859_1 EXTERNAL NAME 'udflib_udr!mid' ENGINE UDR");
+    c.execute(
+        "CREATE FUNCTION my_quotient (p1 DOUBLE PRECISION, p2 DOUBLE PRECISION, p3 DOUBLE PRECISION) "
+        "RETURNS DOUBLE PRECISION EXTERNAL NAME 'udflib_udr!r_dividezero' ENGINE UDR");
     struct Case {
         const char* sql;
         std::vector<std::string> texts;  // each in the error

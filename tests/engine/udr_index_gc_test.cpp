@@ -51,7 +51,8 @@ long number(fb::Connection& c, const char* sql) { return std::atol(c.query_text(
 int engine_major() {
     fb::TempDir dir("udrgc");
     auto c = fb::Connection::create(dir.path() + "/v.fdb", {});
-    const int v = std::atoi(c.query_text("SELECT RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') FROM RDB$DATABASE")[0].c_str());
+    const int v =
+        std::atoi(c.query_text("SELECT RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') FROM RDB$DATABASE")[0].c_str());
     c.drop();
     return v;
 }
@@ -65,9 +66,9 @@ std::string child_db(pid_t test_process, const std::string& tag) {
 }
 
 // Exit codes of the child beside a crash.
-constexpr int kCollected = 0;      // the version is gone, the process lives
-constexpr int kNotCollected = 3;   // the collector never came (the probe proves nothing)
-constexpr int kWrongPolicy = 4;    // the database did not get the policy asked for
+constexpr int kCollected = 0;     // the version is gone, the process lives
+constexpr int kNotCollected = 3;  // the collector never came (the probe proves nothing)
+constexpr int kWrongPolicy = 4;   // the database did not get the policy asked for
 
 // Child: the deleted row is left to the garbage collector thread. Under
 // GCPolicy = background a reader only hands the version it meets to that
@@ -115,8 +116,9 @@ constexpr int kWrongPolicy = 4;    // the database did not get the policy asked 
     c.execute("INSERT INTO t VALUES (3, 'ghi')");
     c.execute("UPDATE t SET u = 'jkl' WHERE id = 3");
     c.execute("DELETE FROM t WHERE id = 3");
-    std::_Exit(c.query_text("SELECT id FROM t WHERE u_upper(u) = 'ABC'") == std::vector<std::string>{"1"} ? kCollected
-                                                                                                      : kNotCollected);
+    std::_Exit(c.query_text("SELECT id FROM t WHERE u_upper(u) = 'ABC'") == std::vector<std::string>{"1"}
+                   ? kCollected
+                   : kNotCollected);
 }
 
 struct UdrIndexGc : fbtest::EngineTest {
@@ -141,9 +143,9 @@ TEST_F(UdrIndexGc, TheCollectorThreadCrashesOnAUdrIndexKey) {
             ADD_FAILURE() << "engine " << major << ": in 4 processes the garbage collector never removed the deleted row";
         else
             ADD_FAILURE() << "UDRs in expression indexes work on this server now (engine " << major
-                      << "): its garbage collector removed a row version whose index key a UDR computes. "
-                         "Record it in the README (UDR binding, server differences) and in udflib-dba "
-                         "(check's warning, migrate's refusal), and change this test.";
+                          << "): its garbage collector removed a row version whose index key a UDR computes. "
+                             "Record it in the README (UDR binding, server differences) and in udflib-dba "
+                             "(check's warning, migrate's refusal), and change this test.";
     }
 }
 

@@ -24,7 +24,9 @@ long resident_kib() {
 // buffer and the argument-returning form.
 std::string calls(long turns) {
     return "EXECUTE BLOCK RETURNS (total BIGINT) AS DECLARE i INTEGER = 0; BEGIN total = 0; "
-           "WHILE (i < " + std::to_string(turns) + ") DO BEGIN "
+           "WHILE (i < " +
+           std::to_string(turns) +
+           ") DO BEGIN "
            "total = total + stringlength(mid('abcdefgh', 2, 3)) "
            "+ EXTRACT(DAY FROM addmonth(TIMESTAMP '2009-09-25 14:05:09', 1)) + stringlength(r_c('ab')); "
            "i = i + 1; END SUSPEND; END";

@@ -48,9 +48,17 @@ struct Declared {
     std::vector<std::string> values;  // SQL literals, cast to the type; those that do not fit are skipped
 };
 
-const std::vector<std::string> kTexts = {
-    "'37'", "' -2.5'", "'2024-02-29'", "'13:45:30.1234'", "'2024-02-29 13:45:30'", "'TRUE'",
-    "'abc'", "'äöü'", "'Жук'", "''", "'abcdefghijklmnopqrstuvwxyz'"};
+const std::vector<std::string> kTexts = {"'37'",
+                                         "' -2.5'",
+                                         "'2024-02-29'",
+                                         "'13:45:30.1234'",
+                                         "'2024-02-29 13:45:30'",
+                                         "'TRUE'",
+                                         "'abc'",
+                                         "'äöü'",
+                                         "'Жук'",
+                                         "''",
+                                         "'abcdefghijklmnopqrstuvwxyz'"};
 
 const std::vector<Declared> kDeclared = {
     {"INTEGER", K::Number, {"37", "-5", "2147483647"}},
@@ -81,8 +89,8 @@ struct Target {
     std::vector<std::string> args;  // the right declaration
     std::string result;
     unsigned position;
-    K kind;                     // of the entry's type there
-    const char* expected_name;  // the entry's type as the refusal names it
+    K kind;                          // of the entry's type there
+    const char* expected_name;       // the entry's type as the refusal names it
     std::vector<std::string> calls;  // argument lists
 };
 
@@ -193,9 +201,7 @@ protected:
     static inline std::unique_ptr<fb::TestDatabase> db_;
 };
 
-std::string value_of(const Declared& d, const std::string& literal) {
-    return "CAST(" + literal + " AS " + d.sql + ")";
-}
+std::string value_of(const Declared& d, const std::string& literal) { return "CAST(" + literal + " AS " + d.sql + ")"; }
 
 TEST_F(UdrTypes, EveryDeclaredTypeConvertsAsCastOrIsRefused) {
     // The right declarations.
@@ -229,7 +235,9 @@ TEST_F(UdrTypes, EveryDeclaredTypeConvertsAsCastOrIsRefused) {
                     if (!c) c = ok("SELECT CAST(" + value_of(kDeclared[d], v) + " AS " + type + ") FROM RDB$DATABASE");
             } else {
                 for (const auto& v : pool(tg.kind))
-                    if (!c) c = ok("SELECT CAST(CAST(" + v + " AS " + type + ") AS " + kDeclared[d].sql + ") FROM RDB$DATABASE");
+                    if (!c)
+                        c = ok("SELECT CAST(CAST(" + v + " AS " + type + ") AS " + kDeclared[d].sql +
+                               ") FROM RDB$DATABASE");
             }
         }
     }
@@ -244,8 +252,8 @@ TEST_F(UdrTypes, EveryDeclaredTypeConvertsAsCastOrIsRefused) {
             std::vector<std::string> args = tg.args;
             std::string result = tg.result;
             (tg.position ? args[tg.position - 1] : result) = dec.sql;
-            const std::string where = std::string(tg.entry) + (tg.position ? " argument " : " result ") +
-                                      "declared " + dec.sql;
+            const std::string where =
+                std::string(tg.entry) + (tg.position ? " argument " : " result ") + "declared " + dec.sql;
             const bool convertible = castable[{t, dec.kind}];
 
             // Declared, then called once: a refusal comes at one of the two.
@@ -264,18 +272,18 @@ TEST_F(UdrTypes, EveryDeclaredTypeConvertsAsCastOrIsRefused) {
             matrix[{t, d}] = refusal.empty() ? 'C' : 'R';
 
             if (!convertible) {
-                EXPECT_FALSE(refusal.empty()) << where << ": CAST converts no " << kind_name(dec.kind)
-                                              << " value, but the declaration is taken";
+                EXPECT_FALSE(refusal.empty())
+                    << where << ": CAST converts no " << kind_name(dec.kind) << " value, but the declaration is taken";
                 if (refusal.empty()) continue;
-                const std::string place = tg.position ? "argument " + std::to_string(tg.position) + " (P" +
-                                                            std::to_string(tg.position) + ")"
-                                                      : std::string("the result");
-                EXPECT_NE(refusal.find("function " + name + ": " + place + " is declared " + dec.sql),
-                          std::string::npos)
-                    << where << ":\n" << refusal;
-                EXPECT_NE(refusal.find(std::string(tg.position ? "takes " : "gives ") + tg.expected_name),
-                          std::string::npos)
-                    << where << ":\n" << refusal;
+                const std::string place =
+                    tg.position ? "argument " + std::to_string(tg.position) + " (P" + std::to_string(tg.position) + ")"
+                                : std::string("the result");
+                EXPECT_NE(refusal.find("function " + name + ": " + place + " is declared " + dec.sql), std::string::npos)
+                    << where << ":\n"
+                    << refusal;
+                EXPECT_NE(refusal.find(std::string(tg.position ? "takes " : "gives ") + tg.expected_name), std::string::npos)
+                    << where << ":\n"
+                    << refusal;
                 continue;
             }
             ASSERT_TRUE(refusal.empty()) << where << ": refused, though CAST converts it:\n" << refusal;
@@ -304,8 +312,7 @@ TEST_F(UdrTypes, EveryDeclaredTypeConvertsAsCastOrIsRefused) {
                 for (const auto& v : values[d]) {
                     const std::string val = value_of(dec, v);
                     compare(name + "(" + replace_placeholder(tg.calls[0], val) + ")",
-                            right + "(" + replace_placeholder(tg.calls[0], "CAST(" + val + " AS " + type + ")") + ")",
-                            v);
+                            right + "(" + replace_placeholder(tg.calls[0], "CAST(" + val + " AS " + type + ")") + ")", v);
                 }
             } else {
                 for (const auto& call : tg.calls)
@@ -315,10 +322,12 @@ TEST_F(UdrTypes, EveryDeclaredTypeConvertsAsCastOrIsRefused) {
     }
 
     if (std::getenv("UDR_TYPES_MATRIX")) {
-        std::cout << "Firebird " << conn().query_text("SELECT rdb$get_context('SYSTEM', 'ENGINE_VERSION') FROM RDB$DATABASE")[0]
+        std::cout << "Firebird "
+                  << conn().query_text("SELECT rdb$get_context('SYSTEM', 'ENGINE_VERSION') FROM RDB$DATABASE")[0]
                   << ": " << compared << " values compared\n";
         std::cout << "C converts, R refused; rows: entry point (argument n or result), columns: declared types\n";
-        for (std::size_t d = 0; d < kDeclared.size(); ++d) std::cout << "  " << char('a' + d) << " " << kDeclared[d].sql << "\n";
+        for (std::size_t d = 0; d < kDeclared.size(); ++d)
+            std::cout << "  " << char('a' + d) << " " << kDeclared[d].sql << "\n";
         for (std::size_t t = 0; t < kTargets.size(); ++t) {
             std::string row = std::string(kTargets[t].entry) +
                               (kTargets[t].position ? " arg " + std::to_string(kTargets[t].position) : " result");

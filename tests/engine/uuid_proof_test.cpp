@@ -199,11 +199,12 @@ int run_server(const char* server) {
         const std::size_t dup = duplicates(all);
         // One server process: no two version-1 UUIDs share a timestamp.
         std::sort(v1_times.begin(), v1_times.end());
-        const std::size_t same_time = v1_times.size() - static_cast<std::size_t>(
-            std::unique(v1_times.begin(), v1_times.end()) - v1_times.begin());
-        std::printf("%d connections, %zu UUIDs (uuid1mac, uuid1rand, uuid4 per row) in %.1f s: %.0f per second; "
-                    "%zu duplicates, %zu version-1 timestamps issued twice\n",
-                    kConnections, n, seconds, static_cast<double>(n) / seconds, dup, same_time);
+        const std::size_t same_time =
+            v1_times.size() - static_cast<std::size_t>(std::unique(v1_times.begin(), v1_times.end()) - v1_times.begin());
+        std::printf(
+            "%d connections, %zu UUIDs (uuid1mac, uuid1rand, uuid4 per row) in %.1f s: %.0f per second; "
+            "%zu duplicates, %zu version-1 timestamps issued twice\n",
+            kConnections, n, seconds, static_cast<double>(n) / seconds, dup, same_time);
         return dup == 0 && same_time == 0 ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "uuid server proof: %s\n", e.what());

@@ -27,6 +27,7 @@
 // functions are confined to it (no leading '/', no "..").
 #include <ibase.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
@@ -36,7 +37,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -86,9 +86,10 @@ bool as_integer(const std::string& s, long long& v) {
 }
 
 ISC_LONG int_value(unsigned sel, const std::string& s) {
-    static const std::int64_t edge[] = {INT_MIN, INT_MAX, -1, 0, 1, 2, 7, 8, 9, 31, 32, 33, 63, 64, 255, 256,
-                                        32765, 32766, 32767, 32768, 65535, 65536, -32768, 100000, 2000000000,
-                                        INT_MIN + 1, INT_MAX - 1, 1000, 9999, 10000, 1583, 2300};
+    static const std::int64_t edge[] = {INT_MIN,    INT_MAX,     -1,          0,     1,     2,     7,      8,
+                                        9,          31,          32,          33,    63,    64,    255,    256,
+                                        32765,      32766,       32767,       32768, 65535, 65536, -32768, 100000,
+                                        2000000000, INT_MIN + 1, INT_MAX - 1, 1000,  9999,  10000, 1583,   2300};
     if (sel) return static_cast<ISC_LONG>(edge[(sel - 1) % (sizeof edge / sizeof *edge)]);
     long long v;
     if (as_integer(s, v)) return static_cast<ISC_LONG>(static_cast<std::uint32_t>(static_cast<unsigned long long>(v)));
@@ -96,9 +97,10 @@ ISC_LONG int_value(unsigned sel, const std::string& s) {
 }
 
 double dbl_value(unsigned sel, const std::string& s) {
-    static const double edge[] = {NAN, INFINITY, -INFINITY, DBL_MAX, -DBL_MAX, DBL_MIN, DBL_MIN / 4, -DBL_MIN / 4,
-                                  0.0, -0.0, 1e308, -1e308, 1e-308, 0.5, -0.5, 1.5, 2147483648.0,
-                                  -2147483649.0, 1e19, -1e19, 1e25, 180.0, 90.0, 0.6, 23.99999999, 24.0};
+    static const double edge[] = {NAN,          INFINITY, -INFINITY,    DBL_MAX,       -DBL_MAX, DBL_MIN, DBL_MIN / 4,
+                                  -DBL_MIN / 4, 0.0,      -0.0,         1e308,         -1e308,   1e-308,  0.5,
+                                  -0.5,         1.5,      2147483648.0, -2147483649.0, 1e19,     -1e19,   1e25,
+                                  180.0,        90.0,     0.6,          23.99999999,   24.0};
     if (sel) return edge[(sel - 1) % (sizeof edge / sizeof *edge)];
     if (!s.empty() && s.size() < 40) {
         char* end = nullptr;
@@ -110,10 +112,18 @@ double dbl_value(unsigned sel, const std::string& s) {
 
 ISC_QUAD ts_value(unsigned sel, const std::string& s) {
     // Day numbers of the server: 0001-01-01 is -678575, 9999-12-31 is 2973483.
-    static const ISC_QUAD edge[] = {{-678575, 0}, {2973483, 863999999}, {0, 0}, {55099, 507090000},
-                                    {-678576, 0}, {2973484, 0}, {INT_MIN, 0}, {INT_MAX, 0},
-                                    {55099, 864000000}, {55099, static_cast<ISC_ULONG>(0xFFFFFFFFu)},
-                                    {15078, 0}, {51544, 0}};
+    static const ISC_QUAD edge[] = {{-678575, 0},
+                                    {2973483, 863999999},
+                                    {0, 0},
+                                    {55099, 507090000},
+                                    {-678576, 0},
+                                    {2973484, 0},
+                                    {INT_MIN, 0},
+                                    {INT_MAX, 0},
+                                    {55099, 864000000},
+                                    {55099, static_cast<ISC_ULONG>(0xFFFFFFFFu)},
+                                    {15078, 0},
+                                    {51544, 0}};
     if (sel) return edge[(sel - 1) % (sizeof edge / sizeof *edge)];
     return raw<ISC_QUAD>(s);
 }
@@ -211,8 +221,7 @@ bool g_confine_paths = false;  // a file function is among the targets
 std::vector<const reg::Function*> g_file_functions;
 
 void run(const reg::Function& f, Reader in) {
-    const bool file_function =
-        std::find(g_file_functions.begin(), g_file_functions.end(), &f) != g_file_functions.end();
+    const bool file_function = std::find(g_file_functions.begin(), g_file_functions.end(), &f) != g_file_functions.end();
     Call c;
     const std::size_t n = reg::arg_count(f);
     for (std::size_t i = 0; i < n; ++i) {
@@ -255,8 +264,10 @@ void run(const reg::Function& f, Reader in) {
                 const bool split = len > 4 * declared && (static_cast<unsigned char>(t[4 * declared]) & 0xC0) == 0x80;
                 const bool blank = k < len && std::strspn(t + k, " ") == len - k;
                 if (len >= 65536 || split || blank) {
-                    std::fprintf(stderr, "%s: a UTF-8 result of %zu characters (%zu bytes) for CSTRING(%zu) would reach "
-                                 "the caller cut or be called malformed\n", f.name, chars, len, declared);
+                    std::fprintf(stderr,
+                                 "%s: a UTF-8 result of %zu characters (%zu bytes) for CSTRING(%zu) would reach "
+                                 "the caller cut or be called malformed\n",
+                                 f.name, chars, len, declared);
                     std::abort();
                 }
             }

@@ -209,8 +209,8 @@ int main(int argc, char** argv) {
     const long after = rss_kb(pid);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << rounds << " rounds in " << static_cast<int>(secs) << " s: " << answered << " answered, " << refused
-              << " refused, " << lost << " lost; server memory " << warm / 1024 << " MB after warm-up, "
-              << after / 1024 << " MB after (bound +" << bound_mb << " MB)\n";
+              << " refused, " << lost << " lost; server memory " << warm / 1024 << " MB after warm-up, " << after / 1024
+              << " MB after (bound +" << bound_mb << " MB)\n";
     int rc = 0;
     if (lost) rc = 1;
     if (warm < 0 || after < 0) {

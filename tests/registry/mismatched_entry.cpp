@@ -13,29 +13,29 @@ UDF_EXPORT ISC_TIME* encodetime(const ISC_LONG* h, const ISC_LONG* m, const ISC_
 UDF_EXPORT ISC_LONG* blobsize(BLOBCALLBACK b);
 
 #if REGISTRY_CASE == 0
-UDF_REGISTER(UDF_FUNCTION(inch2cm, ret(Type::Double), {dbl("x")}),
-             UDF_FUNCTION(r_z, by_value(Type::Double), {not_null(dbl("x"))}),
-             UDF_FUNCTION(mid, ret_cstring(), {cstring("text"), integer("pos"), integer("length")}).smoke({"'abc'", "0", "1"}),
-             UDF_FUNCTION(strblob, ret_parameter(2), {cstring("text"), blob()}).smoke({"'x'"}).null_is_value(),
-             UDF_FUNCTION(encodetime, ret(Type::Time), {integer("hours"), integer("minutes"), integer("seconds")}),
-             UDF_FUNCTION(blobsize, ret(Type::Integer), {blob("blob_data")}))
-#elif REGISTRY_CASE == 1  // wrong result and argument types
+UDF_REGISTER(
+    UDF_FUNCTION(inch2cm, ret(Type::Double), {dbl("x")}), UDF_FUNCTION(r_z, by_value(Type::Double), {not_null(dbl("x"))}),
+    UDF_FUNCTION(mid, ret_cstring(), {cstring("text"), integer("pos"), integer("length")}).smoke({"'abc'", "0", "1"}),
+    UDF_FUNCTION(strblob, ret_parameter(2), {cstring("text"), blob()}).smoke({"'x'"}).null_is_value(),
+    UDF_FUNCTION(encodetime, ret(Type::Time), {integer("hours"), integer("minutes"), integer("seconds")}),
+    UDF_FUNCTION(blobsize, ret(Type::Integer), {blob("blob_data")}))
+#elif REGISTRY_CASE == 1   // wrong result and argument types
 UDF_REGISTER(UDF_FUNCTION(inch2cm, ret(Type::SmallInt), {integer("a"), integer("b")}))
-#elif REGISTRY_CASE == 2  // one argument too few
+#elif REGISTRY_CASE == 2   // one argument too few
 UDF_REGISTER(UDF_FUNCTION(mid, ret_cstring(), {cstring("text"), integer("pos")}))
-#elif REGISTRY_CASE == 3  // an argument of another type
+#elif REGISTRY_CASE == 3   // an argument of another type
 UDF_REGISTER(UDF_FUNCTION(mid, ret_cstring(), {cstring("text"), dbl("pos"), integer("length")}))
-#elif REGISTRY_CASE == 4  // a result by reference declared by value
+#elif REGISTRY_CASE == 4   // a result by reference declared by value
 UDF_REGISTER(UDF_FUNCTION(inch2cm, by_value(Type::Double), {dbl("x")}))
-#elif REGISTRY_CASE == 5  // a by-value result declared as a result buffer
+#elif REGISTRY_CASE == 5   // a by-value result declared as a result buffer
 UDF_REGISTER(UDF_FUNCTION(r_z, ret(Type::Double), {not_null(dbl("x"))}))
-#elif REGISTRY_CASE == 6  // RETURNS PARAMETER of the wrong position
+#elif REGISTRY_CASE == 6   // RETURNS PARAMETER of the wrong position
 UDF_REGISTER(UDF_FUNCTION(strblob, ret_parameter(1), {cstring("text"), blob()}))
-#elif REGISTRY_CASE == 7  // a TIME result declared as TIMESTAMP
+#elif REGISTRY_CASE == 7   // a TIME result declared as TIMESTAMP
 UDF_REGISTER(UDF_FUNCTION(encodetime, ret(Type::Timestamp), {integer("hours"), integer("minutes"), integer("seconds")}))
-#elif REGISTRY_CASE == 8  // smoke values for two of three arguments
+#elif REGISTRY_CASE == 8   // smoke values for two of three arguments
 UDF_REGISTER(UDF_FUNCTION(mid, ret_cstring(), {cstring("text"), integer("pos"), integer("length")}).smoke({"'abc'", "0"}))
-#elif REGISTRY_CASE == 9  // an argument without a name
+#elif REGISTRY_CASE == 9   // an argument without a name
 UDF_REGISTER(UDF_FUNCTION(inch2cm, ret(Type::Double), {dbl(nullptr)}))
 #elif REGISTRY_CASE == 10  // a BLOB passed from SQL needs a name too
 UDF_REGISTER(UDF_FUNCTION(blobsize, ret(Type::Integer), {blob()}))

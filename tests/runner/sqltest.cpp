@@ -62,16 +62,14 @@ thread_local char t_current[512];
 
 extern "C" void on_fatal_signal(int sig) {
     char msg[700];
-    const int n = std::snprintf(msg, sizeof msg, "\nsqltest: the process died of signal %d (%s) while running %s\n", sig,
-                                strsignal(sig), t_current[0] ? t_current : "the setup");
+    const int n = std::snprintf(msg, sizeof msg, "\nsqltest: the process died of signal %d (%s) while running %s\n",
+                                sig, strsignal(sig), t_current[0] ? t_current : "the setup");
     if (n > 0) (void)!write(2, msg, static_cast<std::size_t>(std::min<int>(n, sizeof msg - 1)));
     signal(sig, SIG_DFL);
     raise(sig);
 }
 
-void set_current(const std::string& where) {
-    std::snprintf(t_current, sizeof t_current, "%s", where.c_str());
-}
+void set_current(const std::string& where) { std::snprintf(t_current, sizeof t_current, "%s", where.c_str()); }
 
 struct Options {
     fb::ConnectOptions conn;
@@ -179,10 +177,8 @@ std::vector<Record> parse(const std::string& text) {
                 Record::EngineCondition e;
                 e.only = c[0] == "onlyif";
                 e.text = trim(lines[i]);
-                if (!parse_engine_condition(c[1], e.op, e.major))
-                    bad_condition = "unknown condition: " + e.text;
-                else if (c.size() < 3)
-                    bad_condition = "an engine condition needs its reason: " + e.text;
+                if (!parse_engine_condition(c[1], e.op, e.major)) bad_condition = "unknown condition: " + e.text;
+                else if (c.size() < 3) bad_condition = "an engine condition needs its reason: " + e.text;
                 r.engine.push_back(e);
             }
             ++i;
@@ -420,8 +416,7 @@ int run_file(const std::string& file, const Options& opt, std::ostream& log) {
                                                         : "";
             std::string problem;
             if (r.kind == Kind::StatementError) {
-                if (o.ok)
-                    problem = "statement succeeded; expected an error containing: " + r.arg + "\n";
+                if (o.ok) problem = "statement succeeded; expected an error containing: " + r.arg + "\n";
                 else if (!error_matches(o.error, r.arg))
                     problem = "error message does not contain: " + r.arg + "\n  actual error:\n" + indent(o.error);
             } else if (!o.ok) {
@@ -432,9 +427,11 @@ int run_file(const std::string& file, const Options& opt, std::ostream& log) {
             if (!problem.empty()) {
                 const std::string pending = calls_pending(r.sql, opt.pending_renames);
                 log << where << (r.kind == Kind::Query ? "query" : "statement") << who
-                    << (pending.empty() ? "" : " (expected failure: it calls " + pending +
-                                                   ", a name this server owns; the rename is pending)")
-                    << "\n" << indent(r.sql) << "  " << problem;
+                    << (pending.empty() ? ""
+                                        : " (expected failure: it calls " + pending +
+                                              ", a name this server owns; the rename is pending)")
+                    << "\n"
+                    << indent(r.sql) << "  " << problem;
                 if (pending.empty()) ++failed;
                 break;  // one report per record
             }
@@ -503,8 +500,7 @@ int main(int argc, char** argv) {
             if (!word) return usage();
             std::transform(n.begin(), n.end(), n.begin(), [](unsigned char ch) { return std::tolower(ch); });
             opt.pending_renames.push_back(n);
-        }
-        else if (a == "-h" || a == "--help") return usage();
+        } else if (a == "-h" || a == "--help") return usage();
         else if (!a.empty() && a[0] == '-') return usage();
         else files.push_back(a);
     }

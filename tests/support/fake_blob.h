@@ -44,8 +44,8 @@ public:
     std::function<void()> on_call;
 
     // ---- what the library did ----
-    std::vector<std::string> put;          // segments written, in order
-    std::vector<unsigned> get_sizes;       // buffer sizes passed to blob_get_segment
+    std::vector<std::string> put;     // segments written, in order
+    std::vector<unsigned> get_sizes;  // buffer sizes passed to blob_get_segment
     long get_calls = 0;
     std::size_t put_calls = 0, put_bytes = 0;
     std::uint64_t put_hash = kHashStart;  // hash() of everything written

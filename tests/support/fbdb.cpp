@@ -62,10 +62,18 @@ Dpb connect_dpb(const ConnectOptions& o) {
 // Bytes of the widest character of a character set id (for CHAR padding).
 int bytes_per_char(int charset) {
     switch (charset) {
-        case 3: return 3;   // UNICODE_FSS
-        case 4: return 4;   // UTF8
-        case 5: case 6: case 8: case 44: case 56: case 57: case 64: case 67: case 68: case 69:
-            return 2;       // SJIS, EUCJ, DOS-Japanese, KSC, BIG5, GB2312, ...
+        case 3: return 3;  // UNICODE_FSS
+        case 4: return 4;  // UTF8
+        case 5:
+        case 6:
+        case 8:
+        case 44:
+        case 56:
+        case 57:
+        case 64:
+        case 67:
+        case 68:
+        case 69: return 2;  // SJIS, EUCJ, DOS-Japanese, KSC, BIG5, GB2312, ...
         default: return 1;
     }
 }
@@ -81,7 +89,6 @@ std::string first_chars(const std::string& s, std::size_t n) {
     }
     return s.substr(0, i);
 }
-
 
 // A value of type T from a column buffer (which need not be aligned for T).
 template <class T>
@@ -127,7 +134,6 @@ struct Buffers {
 };
 
 }  // namespace
-
 
 const char* name(Binding b) { return b == Binding::Udr ? "udr" : "legacy"; }
 

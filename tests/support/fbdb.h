@@ -41,21 +41,50 @@ std::string format_row(const Row& r);  // columns joined by '|'
 // that a test can pass what a careless client might.
 struct Param {
     enum class Kind { Null, Integer, Double, Text, Blob, Timestamp, Date, Time } kind = Kind::Null;
-    std::int64_t integer = 0;   // Integer; the day number of Timestamp and Date
-    std::uint32_t time = 0;     // Timestamp and Time: the time of day
+    std::int64_t integer = 0;  // Integer; the day number of Timestamp and Date
+    std::uint32_t time = 0;    // Timestamp and Time: the time of day
     double real = 0;
-    std::string bytes;          // Text and Blob
-    std::size_t segment = 0;    // Blob: bytes per put_segment call (1..65535)
+    std::string bytes;        // Text and Blob
+    std::size_t segment = 0;  // Blob: bytes per put_segment call (1..65535)
 
     static Param null() { return {}; }
-    static Param int64(std::int64_t v) { Param p; p.kind = Kind::Integer; p.integer = v; return p; }
-    static Param dbl(double v) { Param p; p.kind = Kind::Double; p.real = v; return p; }
-    static Param text(std::string s) { Param p; p.kind = Kind::Text; p.bytes = std::move(s); return p; }
-    static Param timestamp(std::int32_t day, std::uint32_t time_of_day) {
-        Param p; p.kind = Kind::Timestamp; p.integer = day; p.time = time_of_day; return p;
+    static Param int64(std::int64_t v) {
+        Param p;
+        p.kind = Kind::Integer;
+        p.integer = v;
+        return p;
     }
-    static Param date(std::int32_t day) { Param p; p.kind = Kind::Date; p.integer = day; return p; }
-    static Param time_of_day(std::uint32_t t) { Param p; p.kind = Kind::Time; p.time = t; return p; }
+    static Param dbl(double v) {
+        Param p;
+        p.kind = Kind::Double;
+        p.real = v;
+        return p;
+    }
+    static Param text(std::string s) {
+        Param p;
+        p.kind = Kind::Text;
+        p.bytes = std::move(s);
+        return p;
+    }
+    static Param timestamp(std::int32_t day, std::uint32_t time_of_day) {
+        Param p;
+        p.kind = Kind::Timestamp;
+        p.integer = day;
+        p.time = time_of_day;
+        return p;
+    }
+    static Param date(std::int32_t day) {
+        Param p;
+        p.kind = Kind::Date;
+        p.integer = day;
+        return p;
+    }
+    static Param time_of_day(std::uint32_t t) {
+        Param p;
+        p.kind = Kind::Time;
+        p.time = t;
+        return p;
+    }
     static Param blob(std::string data, std::size_t segment_size = 32768) {
         Param p;
         p.kind = Kind::Blob;
@@ -66,11 +95,11 @@ struct Param {
 };
 
 struct ConnectOptions {
-    std::string server;    // empty: embedded engine; else "host/port" (or "host")
-    std::string user;      // empty: the OS user (embedded)
+    std::string server;  // empty: embedded engine; else "host/port" (or "host")
+    std::string user;    // empty: the OS user (embedded)
     std::string password;
     std::string charset = "UTF8";  // connection character set (lc_ctype)
-    std::string config;    // embedded: firebird.conf lines for the database ("GCPolicy = cooperative")
+    std::string config;            // embedded: firebird.conf lines for the database ("GCPolicy = cooperative")
     std::string role;              // SQL role of the attachment; empty: none
 };
 

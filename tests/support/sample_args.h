@@ -52,7 +52,8 @@ inline void build(Args& a, const udf::reg::Function& f, bool large) {
             case reg::Type::Timestamp: value(ISC_QUAD{55099, 507090000}); break;
             case reg::Type::Time: value(static_cast<ISC_TIME>(507090000)); break;
             case reg::Type::Blob: {
-                const bool result = f.result.form == reg::Form::Parameter && static_cast<int>(i) + 1 == f.result.parameter;
+                const bool result =
+                    f.result.form == reg::Form::Parameter && static_cast<int>(i) + 1 == f.result.parameter;
                 std::string body = large ? std::string(200000, 'a') : "abc def\nghi jkl\n";
                 a.blobs.push_back(std::make_unique<fake::FakeBlob>(result ? fake::Segs{} : fake::split(body, 4096)));
                 a.blobs.back()->keep = false;

@@ -60,8 +60,9 @@ std::string call(const reg::Function& f, bool large) {
     switch (f.result.form) {
         case reg::Form::ByValue: return std::string(reinterpret_cast<const char*>(out), value_size(f.result.type));
         case reg::Form::Parameter:
-            return a.result_blob ? std::to_string(a.result_blob->put_bytes) + ":" + std::to_string(a.result_blob->put_hash)
-                                 : "";
+            return a.result_blob
+                       ? std::to_string(a.result_blob->put_bytes) + ":" + std::to_string(a.result_blob->put_hash)
+                       : "";
         case reg::Form::FreeIt:
         case reg::Form::Argument: {
             void* r = res.pointer;

@@ -1,10 +1,10 @@
 // BLOB access through the C entry points, with a fake BLOB record.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,9 +71,9 @@ TEST(BlobAsPChar, ReadsTheWholeTextWithoutTrailingWhiteSpace) {
         {{""}, ""},
         {{"ab", "c", "", "de"}, "abcde"},
         {{" \t x y \n"}, " \t x y"},
-        {{"a\0b"s}, "a"},                 // the text ends at the first NUL
+        {{"a\0b"s}, "a"},  // the text ends at the first NUL
         {{"\0abc"s}, ""},
-        {{nulfree}, nulfree},             // one segment, read in 65,535-byte fragments
+        {{nulfree}, nulfree},  // one segment, read in 65,535-byte fragments
         {fake::split(nulfree, 65535), nulfree},
         {fake::split(nulfree, 1000), nulfree},
     };
@@ -141,12 +141,12 @@ TEST(BlobAsPChar, RecordsThatDisagreeWithTheirSegments) {
         Input in;
         std::string want;
     } cases[] = {
-        {{Segs{"abcdef"}, 3}, "abc"},                       // announces less than it holds
+        {{Segs{"abcdef"}, 3}, "abc"},  // announces less than it holds
         {{Segs{"abc", "def"}, 4}, "abcd"},
-        {{Segs{"abc"}, 100}, "abc"},                        // announces more
-        {{Segs{"abc"}, -5}, ""},                            // negative length
+        {{Segs{"abc"}, 100}, "abc"},  // announces more
+        {{Segs{"abc"}, -5}, ""},      // negative length
         {{Segs{"abc"}, 0}, ""},
-        {{Segs{"abc"}, kAsServed, 0}, "abc"},            // max segment 0 is not used for reading
+        {{Segs{"abc"}, kAsServed, 0}, "abc"},                 // max segment 0 is not used for reading
         {{Segs{"ab", "cd"}, kAsServed, kAsServed, 1}, "ab"},  // get_segment stops early
         {{Segs{"ab", "cd"}, kAsServed, kAsServed, 0}, ""},
         {{Segs{kBig}, 70'000}, kBig.substr(0, 70'000)},

@@ -58,16 +58,24 @@ TEST(BlobSearch, PositionsOfTheFirstOccurrence) {
         {kHello, "World", 7, 7, 6},
         {kHello, "WORLD", 0, 7, -1},
         {kHello, "o", 5, 5, 4},
-        {kHello, "", 1, 1, 0},                        // the empty pattern is found at the start
+        {kHello, "", 1, 1, 0},  // the empty pattern is found at the start
         {"", "", 1, 1, 0},
         {"", "a", 0, 0, -1},
-        {"abc", "abcd", 0, 0, -1},                    // longer than the text
-        {"abc   ", "c ", 0, 0, -1},                   // trailing white space is not part of the text
+        {"abc", "abcd", 0, 0, -1},   // longer than the text
+        {"abc   ", "c ", 0, 0, -1},  // trailing white space is not part of the text
         {"  abc", " a", 2, 2, 1},
-        {"ab\0cd"s, "cd", 0, 0, -1},                  // the text ends at its first NUL
-        {"stra\xDF" "e \xE9t\xE9", "\xC9T\xC9", 0, 8, -1},  // Latin-1 é folds to É ...
-        {"stra\xDF" "e", "STRASSE", 0, 0, -1},        // ... ß has no upper case of one byte
-        {"STRA\xDF" "E", "stra\xDF" "e", 0, 1, -1},
+        {"ab\0cd"s, "cd", 0, 0, -1},  // the text ends at its first NUL
+        {"stra\xDF"
+         "e \xE9t\xE9",
+         "\xC9T\xC9", 0, 8, -1},  // Latin-1 é folds to É ...
+        {"stra\xDF"
+         "e",
+         "STRASSE", 0, 0, -1},  // ... ß has no upper case of one byte
+        {"STRA\xDF"
+         "E",
+         "stra\xDF"
+         "e",
+         0, 1, -1},
         {big, big + "x", 0, 0, -1},
     };
     for (auto& c : cases) {
@@ -95,9 +103,15 @@ TEST(BlobSearch, NullArguments) {
     EXPECT_EQ(on({kHello}, [](BLOBCALLBACK b) { return b_strpos(nullptr, b); }), NUL);
     EXPECT_EQ(on({kHello}, [](BLOBCALLBACK b) { return b_textpos(nullptr, b); }), NUL);
     EXPECT_EQ(on({kHello}, [](BLOBCALLBACK b) { return blobsubstr(b, nullptr); }), NUL);
-    EXPECT_EQ(on({kHello}, [](BLOBCALLBACK b) { return b_strpos("", b); }, true), NUL);
-    EXPECT_EQ(on({kHello}, [](BLOBCALLBACK b) { return b_textpos("", b); }, true), NUL);
-    EXPECT_EQ(on({kHello}, [](BLOBCALLBACK b) { return blobsubstr(b, ""); }, true), NUL);
+    EXPECT_EQ(on(
+                  {kHello}, [](BLOBCALLBACK b) { return b_strpos("", b); }, true),
+              NUL);
+    EXPECT_EQ(on(
+                  {kHello}, [](BLOBCALLBACK b) { return b_textpos("", b); }, true),
+              NUL);
+    EXPECT_EQ(on(
+                  {kHello}, [](BLOBCALLBACK b) { return blobsubstr(b, ""); }, true),
+              NUL);
 }
 
 TEST(BlobCounts, WordsAndLines) {
@@ -109,11 +123,11 @@ TEST(BlobCounts, WordsAndLines) {
         {"     ", 0, 0},
         {"one", 1, 1},
         {" one  two\tthree\nfour ", 4, 2},
-        {"a \r b", 3, 1},                               // a lone carriage return is a word
-        {"first\r\nsecond\r\nthird", 3, 3},             // "first\r" is one word
-        {"first\nsecond\nthird\n\n\n", 3, 3},           // trailing line ends are white space
+        {"a \r b", 3, 1},                      // a lone carriage return is a word
+        {"first\r\nsecond\r\nthird", 3, 3},    // "first\r" is one word
+        {"first\nsecond\nthird\n\n\n", 3, 3},  // trailing line ends are white space
         {"\n\nx", 1, 3},
-        {"x\v\fy", 1, 1},                               // vertical tab and form feed are word bytes
+        {"x\v\fy", 1, 1},  // vertical tab and form feed are word bytes
         {"a b\0c d"s, 2, 1},
         {"\xE9t\xE9 \xA0 x", 3, 1},
     };
@@ -147,14 +161,11 @@ TEST(BlobCompare, SecondTextAgainstFirst) {
         ISC_LONG strcmp, equal;
     } cases[] = {
         {"a", "b", 1, 0},  // the second text sorts after the first
-        {"b", "a", -1, 0},
-        {"abc", "abc", 0, 1},
+        {"b", "a", -1, 0},          {"abc", "abc", 0, 1},
         {"abc", "abc  \r\n", 0, 1},  // trailing white space is not part of the text
-        {"abc", "ab", -1, 0},
-        {"", "", 0, 1},
+        {"abc", "ab", -1, 0},       {"", "", 0, 1},
         {"z", "\xE9", 1, 0},  // bytes compare unsigned
-        {"ab\0x"s, "ab\0y"s, 0, 1},
-        {" abc", "abc", 1, 0},
+        {"ab\0x"s, "ab\0y"s, 0, 1}, {" abc", "abc", 1, 0},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.a + "|" + c.b);
@@ -172,7 +183,8 @@ TEST(BlobCompare, SecondTextAgainstFirst) {
 }
 
 std::optional<std::string> line(const Blob& in, ISC_LONG n, bool null = false) {
-    return on(in, [&](BLOBCALLBACK b) { return blobline(b, &n); }, null);
+    return on(
+        in, [&](BLOBCALLBACK b) { return blobline(b, &n); }, null);
 }
 
 TEST(BlobLine, LinesWithoutTheirLineEnd) {
@@ -182,20 +194,11 @@ TEST(BlobLine, LinesWithoutTheirLineEnd) {
         ISC_LONG n;
         std::string want;
     } cases[] = {
-        {crlf, 1, "first"},
-        {crlf, 2, "second "},  // only the line end goes, other white space stays
-        {crlf, 3, "third"},
-        {crlf, 4, ""},
-        {crlf, 0, "first"},
-        {crlf, INT_MIN, "first"},
-        {crlf, INT_MAX, ""},
-        {"a\nb\nc", 2, "b"},  // bare line feeds
-        {"a\nb\nc", 3, "c"},
-        {"a\rb\nc", 1, "a\rb"},  // a carriage return not before a line feed stays
-        {"a\n\nc", 2, ""},
-        {"a\n\nc", 3, "c"},
-        {"\r\nx", 1, ""},
-        {"", 1, ""},
+        {crlf, 1, "first"},   {crlf, 2, "second "},  // only the line end goes, other white space stays
+        {crlf, 3, "third"},   {crlf, 4, ""},          {crlf, 0, "first"}, {crlf, INT_MIN, "first"},
+        {crlf, INT_MAX, ""},  {"a\nb\nc", 2, "b"},     // bare line feeds
+        {"a\nb\nc", 3, "c"},  {"a\rb\nc", 1, "a\rb"},  // a carriage return not before a line feed stays
+        {"a\n\nc", 2, ""},    {"a\n\nc", 3, "c"},     {"\r\nx", 1, ""},   {"", 1, ""},
         {"ab\0c\nd"s, 2, ""},  // the text ends at its NUL
     };
     for (auto& c : cases) {
@@ -340,15 +343,18 @@ TEST(ExcelBlob, QuotedField) {
 // Cuts over the full BLOB length, as blobmid / r_blobmid / blobleft / blobright.
 enum class Cut { Mid, RMid, Left, Right };
 std::optional<std::string> cut(Cut k, const Blob& in, ISC_LONG a, ISC_LONG n = 0, bool null = false) {
-    return on(in, [&](BLOBCALLBACK b) {
-        switch (k) {
-            case Cut::Mid: return blobmid(b, &a, &n);
-            case Cut::RMid: return r_blobmid(b, &a, &n);
-            case Cut::Left: return blobleft(b, &a);
-            case Cut::Right: break;
-        }
-        return blobright(b, &a);
-    }, null);
+    return on(
+        in,
+        [&](BLOBCALLBACK b) {
+            switch (k) {
+                case Cut::Mid: return blobmid(b, &a, &n);
+                case Cut::RMid: return r_blobmid(b, &a, &n);
+                case Cut::Left: return blobleft(b, &a);
+                case Cut::Right: break;
+            }
+            return blobright(b, &a);
+        },
+        null);
 }
 
 TEST(BlobCut, PositionsAndLengthsAreClamped) {
@@ -440,9 +446,10 @@ TEST(BlobCut, TenMegabytesOverlongAndPeak) {
         fake::HeapWatch heap;
         b.on_call = [&] { heap(); };
         const ISC_LONG a = c.a, n = c.n;
-        char* r = c.k == Cut::Left ? blobleft(b.get(), &a)
-                : c.k == Cut::Right ? blobright(b.get(), &a)
-                : c.k == Cut::Mid ? blobmid(b.get(), &a, &n) : r_blobmid(b.get(), &a, &n);
+        char* r = c.k == Cut::Left    ? blobleft(b.get(), &a)
+                  : c.k == Cut::Right ? blobright(b.get(), &a)
+                  : c.k == Cut::Mid   ? blobmid(b.get(), &a, &n)
+                                      : r_blobmid(b.get(), &a, &n);
         const auto s = res::text(r);
         ASSERT_TRUE(s.has_value());
         EXPECT_EQ(s->size(), c.size);
@@ -458,17 +465,16 @@ TEST(BlobTextRecords, RecordsThatDisagreeWithTheirSegments) {
         ISC_LONG total;
         ISC_LONG max_segment;
         long stop_after;
-        std::string text;  // what the functions see
+        std::string text;    // what the functions see
         std::string right1;  // blobright 1
     };
     const Segs segs{"Hello ", "World  "};  // 13 bytes
     const Lie lies[] = {
-        {13, 0, -1, kHello, " "},         // a longest segment of 0
-        {5, 7, -1, "Hello", "o"},         // announces less than it holds
-        {100, 7, -1, kHello, ""},         // announces more: zeros behind the text
-        {-5, 7, -1, "", ""},              // a negative length
-        {0, 7, -1, "", ""},
-        {13, 7, 1, "Hello", ""},          // the segments end early
+        {13, 0, -1, kHello, " "},                           // a longest segment of 0
+        {5, 7, -1, "Hello", "o"},                           // announces less than it holds
+        {100, 7, -1, kHello, ""},                           // announces more: zeros behind the text
+        {-5, 7, -1, "", ""},                                // a negative length
+        {0, 7, -1, "", ""},       {13, 7, 1, "Hello", ""},  // the segments end early
         {13, 7, 0, "", ""},
     };
     for (auto& l : lies) {
@@ -488,10 +494,22 @@ TEST(BlobTextRecords, RecordsThatDisagreeWithTheirSegments) {
         EXPECT_EQ(run([](BLOBCALLBACK b) { return b_textpos("WORLD", b); }), V(n == 11 ? 7 : 0));
         EXPECT_EQ(run(blobwordcount), V(n == 11 ? 2 : n ? 1 : 0));
         EXPECT_EQ(run(bloblinecount), V(n ? 1 : 0));
-        EXPECT_EQ(run([](BLOBCALLBACK b) { const ISC_LONG k = 1; return blobline(b, &k); }), l.text);
+        EXPECT_EQ(run([](BLOBCALLBACK b) {
+                      const ISC_LONG k = 1;
+                      return blobline(b, &k);
+                  }),
+                  l.text);
         EXPECT_EQ(run(excelblob), "\"" + l.text + "\"");
-        EXPECT_EQ(run([](BLOBCALLBACK b) { const ISC_LONG k = 100; return blobleft(b, &k); }), l.text);
-        EXPECT_EQ(run([](BLOBCALLBACK b) { const ISC_LONG k = 1; return blobright(b, &k); }), l.right1);
+        EXPECT_EQ(run([](BLOBCALLBACK b) {
+                      const ISC_LONG k = 100;
+                      return blobleft(b, &k);
+                  }),
+                  l.text);
+        EXPECT_EQ(run([](BLOBCALLBACK b) {
+                      const ISC_LONG k = 1;
+                      return blobright(b, &k);
+                  }),
+                  l.right1);
         FakeBlob other({l.text});
         EXPECT_EQ(run([&](BLOBCALLBACK b) { return blobcompare(b, other.get()); }), V(1));
         FakeBlob in(segs), out;
@@ -519,7 +537,11 @@ TEST(BlobTextMemory, OneReadOfTenMegabytes) {
         {"blobsubstr", [](BLOBCALLBACK b) { std::free(blobsubstr(b, "absent pattern")); }},
         {"blobwordcount", [](BLOBCALLBACK b) { std::free(blobwordcount(b)); }},
         {"bloblinecount", [](BLOBCALLBACK b) { std::free(bloblinecount(b)); }},
-        {"blobline", [](BLOBCALLBACK b) { const ISC_LONG n = 1000; std::free(blobline(b, &n)); }},
+        {"blobline",
+         [](BLOBCALLBACK b) {
+             const ISC_LONG n = 1000;
+             std::free(blobline(b, &n));
+         }},
         {"excelblob", [](BLOBCALLBACK b) { std::free(excelblob(b)); }},
     };
     for (auto& [name, f] : fns) {
@@ -558,8 +580,7 @@ TEST(BlobTextLarge, CountsAndPositionsOnTenMegabytes) {
     EXPECT_EQ(on({big, 4096}, [](BLOBCALLBACK b) { return b_strpos("END", b); }), V(10'000'000 - 2));
     EXPECT_EQ(on({big}, [](BLOBCALLBACK b) { return b_textpos("end", b); }), V(10'000'000 - 2));
     const ISC_LONG last = lines;
-    EXPECT_EQ(on({big}, [&](BLOBCALLBACK b) { return blobline(b, &last); }),
-              big.substr(big.rfind('\n') + 1));
+    EXPECT_EQ(on({big}, [&](BLOBCALLBACK b) { return blobline(b, &last); }), big.substr(big.rfind('\n') + 1));
 }
 
 }  // namespace

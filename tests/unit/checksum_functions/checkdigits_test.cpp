@@ -61,13 +61,12 @@ const IntCase kChecks[] = {
     {UDF_FN(upstncheck), "1Z 12345E 02 0527168", 6},
     {UDF_FN(upstncheck), "1Z999AA1012345678", 4},
     {UDF_FN(upstncheck), "1Z999AA10123456784999", 4},  // cut after 15 characters
-    {UDF_FN(upstncheck), "1z999aa1012345678", 7},  // lower case: no prefix, letters skipped
+    {UDF_FN(upstncheck), "1z999aa1012345678", 7},      // lower case: no prefix, letters skipped
     {UDF_FN(upstncheck), "", 0},
 };
 
 TEST(CheckDigits, CheckValues) {
-    for (const auto& c : kChecks)
-        EXPECT_EQ(value(c.fn(c.input)), c.expected) << c.fn_name << "('" << c.input << "')";
+    for (const auto& c : kChecks) EXPECT_EQ(value(c.fn(c.input)), c.expected) << c.fn_name << "('" << c.input << "')";
 }
 
 struct TextCase {
@@ -89,7 +88,7 @@ const TextCase kTexts[] = {
     {UDF_FN(twooffive), "12-34", "12348"},
     {UDF_FN(isbn13), "978-3-16-148410", "978-3-16148-410-0"},
     {UDF_FN(isbn13), "9780306406157", "978-0-30640-615-7"},  // check digit replaced
-    {UDF_FN(isbn13), "978", "978--2"},   // ends at a group boundary: separator kept
+    {UDF_FN(isbn13), "978", "978--2"},                       // ends at a group boundary: separator kept
     {UDF_FN(isbn13), "9783", "978-3--3"},
     {UDF_FN(isbn13), "97831", "978-3-1-6"},
     {UDF_FN(isbn13), "", "-0"},
@@ -123,8 +122,7 @@ const TextCase kTexts[] = {
 };
 
 TEST(CheckDigits, TextResults) {
-    for (const auto& c : kTexts)
-        EXPECT_EQ(text(c.fn(c.input)), c.expected) << c.fn_name << "('" << c.input << "')";
+    for (const auto& c : kTexts) EXPECT_EQ(text(c.fn(c.input)), c.expected) << c.fn_name << "('" << c.input << "')";
 }
 
 TEST(CheckDigits, NullGivesNull) {

@@ -69,8 +69,8 @@ TEST(Md5, Rfc1321Suite) {
 // One and two padding blocks (55/56, 63/64), one full staging buffer (1024),
 // several fillings with and without a partial last one.
 TEST(Md5, LengthsAcrossBlockAndStagingBoundaries) {
-    for (std::size_t n : {0u, 1u, 55u, 56u, 57u, 63u, 64u, 65u, 119u, 120u, 127u, 128u, 1023u, 1024u, 1025u,
-                          1087u, 1088u, 1089u, 2047u, 2048u, 2049u, 5000u, 1000000u}) {
+    for (std::size_t n : {0u,    1u,    55u,   56u,   57u,   63u,   64u,   65u,   119u,  120u,  127u,    128u,
+                          1023u, 1024u, 1025u, 1087u, 1088u, 1089u, 2047u, 2048u, 2049u, 5000u, 1000000u}) {
         const auto in = noise(n);
         EXPECT_EQ(ours(in), oracle(in.data(), n)) << n << " bytes";
     }

@@ -98,8 +98,7 @@ inline Big shl(const Big& a, int n) {
 
 // b halved in place.
 inline void shr1(Big& b) {
-    for (std::size_t i = 0; i < b.w.size(); ++i)
-        b.w[i] = (b.w[i] >> 1) | (i + 1 < b.w.size() ? b.w[i + 1] << 31 : 0);
+    for (std::size_t i = 0; i < b.w.size(); ++i) b.w[i] = (b.w[i] >> 1) | (i + 1 < b.w.size() ? b.w[i + 1] << 31 : 0);
     b.trim();
 }
 

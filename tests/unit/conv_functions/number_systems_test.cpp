@@ -74,9 +74,9 @@ TEST(NumberSystems, EveryBaseRoundTrips) {
 TEST(NumberSystems, FromBaseCountsWhatIsNotADigit) {
     EXPECT_EQ(from_base("ff", 16, "0123456789ABCDEF"), 272);  // each "f" counts 16
     EXPECT_EQ(from_base("", 16, "0123456789ABCDEF"), 0);
-    EXPECT_EQ(from_base("10", 2, "011"), 2);                  // the first occurrence counts
-    EXPECT_EQ(from_base("\xE4\xF6", 3, "\xE4\xF6\xFC"), 1);   // 8-bit digits
-    EXPECT_EQ(from_base("abc", 10, ""), 0);                   // every character counts 0
+    EXPECT_EQ(from_base("10", 2, "011"), 2);                 // the first occurrence counts
+    EXPECT_EQ(from_base("\xE4\xF6", 3, "\xE4\xF6\xFC"), 1);  // 8-bit digits
+    EXPECT_EQ(from_base("abc", 10, ""), 0);                  // every character counts 0
     // Any base is taken; the arithmetic wraps in 32 bits.
     EXPECT_EQ(from_base("11", -2, "01"), -1);
     EXPECT_EQ(from_base("111", 0, "01"), 1);
@@ -146,7 +146,7 @@ TEST(NumberSystems, EveryRomanNumeralFitsAndReadsBack) {
 
 TEST(NumberSystems, RomanToArabic) {
     const std::pair<const char*, ISC_LONG> cases[] = {
-        {"MCMXC", 1990}, {"mcmxc", 1990}, {"McMxC", 1990}, {"", 0},   {"IIII", 4}, {"IC", 99}, {"XLIX", 49},
+        {"MCMXC", 1990}, {"mcmxc", 1990}, {"McMxC", 1990}, {"", 0},       {"IIII", 4},  {"IC", 99}, {"XLIX", 49},
         {"ABC", -1},     {"MCMXC ", -1},  {" I", -1},      {"X\xC9", -1}, {"\xFF", -1}, {"VX", 5},
     };
     for (auto [s, want] : cases) EXPECT_EQ(value(roman2arabic(s)), want) << s;
@@ -157,9 +157,22 @@ TEST(NumberSystems, RomanToArabic) {
 
 TEST(NumberSystems, HexToInt) {
     const std::pair<const char*, ISC_LONG> cases[] = {
-        {"ff", 255},       {"FF", 255}, {"0x1A", 8474}, {" 1", 1},       {"1 ", 16},      {"", 0},
-        {"G", 16},         {"x", 33},   {"7fffffff", INT_MAX},          {"80000000", INT_MIN},
-        {"ffffffff", -1},  {"100000000", 0}, {"\xE9" "1", 1},           {"-1", 1},
+        {"ff", 255},
+        {"FF", 255},
+        {"0x1A", 8474},
+        {" 1", 1},
+        {"1 ", 16},
+        {"", 0},
+        {"G", 16},
+        {"x", 33},
+        {"7fffffff", INT_MAX},
+        {"80000000", INT_MIN},
+        {"ffffffff", -1},
+        {"100000000", 0},
+        {"\xE9"
+         "1",
+         1},
+        {"-1", 1},
     };
     for (auto [s, want] : cases) EXPECT_EQ(value(hextoint(s)), want) << s;
     EXPECT_EQ(value(hextoint(std::string(255, 'f').c_str())), -1);

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "conv_functions/timeofday.h"
-#include "unit/date_functions/date_fixture.h"
 #include "exact.h"
 #include "support/results.h"
+#include "unit/date_functions/date_fixture.h"
 
 namespace {
 
@@ -74,8 +74,8 @@ TEST(TimeOfDay, ManualCases) {
 // Hours outside the day, not a number, or rounding up to 24:00 have no TIME.
 TEST(TimeOfDay, HoursOutsideTheDayAreNull) {
     const double nan = std::nan("");
-    for (double x : {-1e-300, -0.5, -1.0, 24.0, 24.5, 1e300, DBL_MAX, -DBL_MAX, HUGE_VAL, -HUGE_VAL, nan,
-                     23.99999, 23.9999999999, std::nextafter(24.0, 0.0)}) {
+    for (double x : {-1e-300, -0.5, -1.0, 24.0, 24.5, 1e300, DBL_MAX, -DBL_MAX, HUGE_VAL, -HUGE_VAL, nan, 23.99999,
+                     23.9999999999, std::nextafter(24.0, 0.0)}) {
         EXPECT_EQ(dec(x), "NULL") << x;
     }
     for (double x : {-0.5, 24.0, nan, 23.992, 23.9999999999}) EXPECT_EQ(ind(x), "NULL") << x;
@@ -95,8 +95,8 @@ TEST(TimeOfDay, HoursOutsideTheDayAreNull) {
 TEST(TimeOfDay, EverySecondInDecimalHours) {
     for (std::int64_t s = 0; s < 86400; ++s) {
         const ISC_TIME units = static_cast<ISC_TIME>(s) * kUnitsPerSecond;
-        exact::Num day = exact::extended(exact::div(exact::of_decimal(std::to_string(units)),
-                                                    exact::of_decimal("864000000")));
+        exact::Num day =
+            exact::extended(exact::div(exact::of_decimal(std::to_string(units)), exact::of_decimal("864000000")));
         const double want = exact::to_double(exact::extended(exact::mul(day, exact::of_decimal("24"))));
         const double got = decimal_hours(at_units(units));
         ASSERT_EQ(got, want) << s;

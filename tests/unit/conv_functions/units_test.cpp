@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "exact.h"
 #include "conv_functions/units.h"
 #include "declarations.h"
+#include "exact.h"
 #include "support/results.h"
 
 namespace {
@@ -200,9 +200,35 @@ std::uint64_t bits(double d) {
 // A spread of arguments: the edges of the double range, the manual's
 // examples, and pseudo-random values over many magnitudes.
 std::vector<double> spread() {
-    std::vector<double> v = {0.0, -0.0, 1, -1, 0.5, 2, 10, 37, -40, 100, 212, 32, 0.1, 0.3, 1e-10, 123456.789,
-                             1e15, 4.9406564584124654e-324, -4.9406564584124654e-324, DBL_MIN, DBL_MIN / 3,
-                             DBL_MAX, -DBL_MAX, 1e300, -1e300, 1e-300, 3.141592653589793, 180, 282.4809363};
+    std::vector<double> v = {0.0,
+                             -0.0,
+                             1,
+                             -1,
+                             0.5,
+                             2,
+                             10,
+                             37,
+                             -40,
+                             100,
+                             212,
+                             32,
+                             0.1,
+                             0.3,
+                             1e-10,
+                             123456.789,
+                             1e15,
+                             4.9406564584124654e-324,
+                             -4.9406564584124654e-324,
+                             DBL_MIN,
+                             DBL_MIN / 3,
+                             DBL_MAX,
+                             -DBL_MAX,
+                             1e300,
+                             -1e300,
+                             1e-300,
+                             3.141592653589793,
+                             180,
+                             282.4809363};
     std::uint64_t s = 0x9E3779B97F4A7C15u;
     auto next = [&s] {
         s ^= s << 13, s ^= s >> 7, s ^= s << 17;
@@ -285,8 +311,8 @@ TEST(UnitConversions, ManualExamplesBitForBit) {
 
 // The pairs that share a quantity give the same result for every argument.
 TEST(UnitConversions, SharedFactorsGiveTheSameResults) {
-    const std::pair<Fn, Fn> shared[] = {{km2sm, kmph2smph}, {sm2km, smph2kmph}, {km2mile, kmph2mph},
-                                        {mile2km, mph2kmph}, {m2ft, mps2fps},     {ft2m, fps2mps}};
+    const std::pair<Fn, Fn> shared[] = {{km2sm, kmph2smph},  {sm2km, smph2kmph}, {km2mile, kmph2mph},
+                                        {mile2km, mph2kmph}, {m2ft, mps2fps},    {ft2m, fps2mps}};
     for (double x : spread()) {
         for (auto [a, b] : shared) EXPECT_EQ(res::value(a(&x)), res::value(b(&x))) << x;
     }

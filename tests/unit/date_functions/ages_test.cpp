@@ -44,9 +44,9 @@ TEST(Ages, Examples) {
         {UDF_FN(ageinhours), "2008-12-31 23:59:59", "2009-01-01 00:00:00", 0},
         {UDF_FN(ageinseconds), "2008-12-31 23:59:59", "2009-01-01 00:00:00", 1},
         {UDF_FN(ageinseconds), "2008-12-31 23:59:59.9999", "2009-01-01 00:00:00.0001", 1},  // fractions ignored
-        {UDF_FN(ageinweeks), "2009-09-26", "2009-09-27", 1},    // Saturday to Sunday
+        {UDF_FN(ageinweeks), "2009-09-26", "2009-09-27", 1},                                // Saturday to Sunday
         {UDF_FN(ageinweeksiso), "2009-09-26", "2009-09-27", 0},
-        {UDF_FN(ageinweeks), "2009-09-20", "2009-09-26", 0},    // Sunday to Saturday
+        {UDF_FN(ageinweeks), "2009-09-20", "2009-09-26", 0},  // Sunday to Saturday
         {UDF_FN(ageinweeksiso), "2009-09-20", "2009-09-26", 0},
         {UDF_FN(ageinweeks), "2009-09-01", "2009-09-30", 4},
         {UDF_FN(ageinweeksiso), "2009-09-01", "2009-09-30", 4},
@@ -159,17 +159,17 @@ TEST(Ages, VariantRulesOfEveryUnit) {
         };
         const ISC_LONG above = u.age + 10;
         const Bounds rows[] = {
-            {0, 0, 0, 0, a, -a, kNull},                       // both off
-            {above, 1, 5, 1, above, above, above},            // minimum above maximum: the minimum wins
-            {-100, 1, 2, 1, 2, -a, kNull},                    // only the maximum bites forward
-            {above, 2, 1, 2, a, -a, kNull},                   // a switch of 2 counts as off
-            {above, -1, 1, INT32_MAX, a, -a, kNull},          // as do -1 and INT32_MAX
-            {0, 1, 1, 0, a, 0, 0},                            // minimum 0 turns the negative age into 0
-            {-1, 1, 1, 0, a, -1, kNull},                      // negative test after the bounding
+            {0, 0, 0, 0, a, -a, kNull},               // both off
+            {above, 1, 5, 1, above, above, above},    // minimum above maximum: the minimum wins
+            {-100, 1, 2, 1, 2, -a, kNull},            // only the maximum bites forward
+            {above, 2, 1, 2, a, -a, kNull},           // a switch of 2 counts as off
+            {above, -1, 1, INT32_MAX, a, -a, kNull},  // as do -1 and INT32_MAX
+            {0, 1, 1, 0, a, 0, 0},                    // minimum 0 turns the negative age into 0
+            {-1, 1, 1, 0, a, -1, kNull},              // negative test after the bounding
             {5, 1, 1, 0, std::max<long long>(a, 5), 5, 5},
             {INT32_MAX, 1, INT32_MIN, 1, INT32_MAX, INT32_MAX, INT32_MAX},
             {INT32_MIN, 0, INT32_MIN, 1, INT32_MIN, INT32_MIN, kNull},
-            {INT32_MIN, 1, INT32_MAX, 1, a, -a, kNull},       // bounds that never bite
+            {INT32_MIN, 1, INT32_MAX, 1, a, -a, kNull},  // bounds that never bite
         };
         for (auto r : rows) {
             SCOPED_TRACE(testing::Message() << r.min << "," << r.min_on << "," << r.max << "," << r.max_on);
@@ -298,16 +298,17 @@ std::vector<std::pair<ISC_QUAD, ISC_QUAD>> sample_pairs() {
         const long long y = mi / 12;
         if (y < 1 || y > 9999) continue;
         const int m = static_cast<int>(mi % 12) + 1;
-        const chr::year_month_day_last ml{chr::year{static_cast<int>(y)}, chr::month_day_last{chr::month{static_cast<unsigned>(m)}}};
+        const chr::year_month_day_last ml{chr::year{static_cast<int>(y)},
+                                          chr::month_day_last{chr::month{static_cast<unsigned>(m)}}};
         const int last = static_cast<int>(static_cast<unsigned>(ml.day()));
         const int day = std::clamp(t.tm_mday + static_cast<int>(uni(-1, 1)), 1, last);
         const long long secs = std::clamp<long long>(t1 + uni(-1, 1) * uni(0, 2), 0, 86399);
-        const long long dn = chr::sys_days{chr::year_month_day{chr::year{static_cast<int>(y)},
-                                                              chr::month{static_cast<unsigned>(m)},
-                                                              chr::day{static_cast<unsigned>(day)}}}
-                                 .time_since_epoch()
-                                 .count() +
-                             40587;
+        const long long dn =
+            chr::sys_days{chr::year_month_day{chr::year{static_cast<int>(y)}, chr::month{static_cast<unsigned>(m)},
+                                              chr::day{static_cast<unsigned>(day)}}}
+                .time_since_epoch()
+                .count() +
+            40587;
         pairs.push_back({q, at(dn, secs)});
         pairs.push_back({at(dn, secs), q});
         pairs.push_back({q, q});
@@ -423,12 +424,11 @@ TEST(Ages, WorkingDayExamples) {
         long long want;
     };
     const Row rows[] = {
-        {"2009-09-21", "2009-09-28", 67, 5},   {"2009-09-28", "2009-09-21", 67, -5},
-        {"2009-09-01", "2009-09-30", 67, 21},  {"2009-09-26", "2009-09-27", 67, 1},
-        {"2009-09-01", "2009-09-30", 0, 29},   {"2009-09-01", "2009-09-30", -67, 29},
-        {"2009-09-21", "2009-09-28", 77, 5},   // a digit twice is taken out twice
-        {"2009-09-21", "2009-09-28", 1234567, -1},
-        {"0001-01-01", "9999-12-31 23:59:59.9999", 67, 2608614},
+        {"2009-09-21", "2009-09-28", 67, 5},        {"2009-09-28", "2009-09-21", 67, -5},
+        {"2009-09-01", "2009-09-30", 67, 21},       {"2009-09-26", "2009-09-27", 67, 1},
+        {"2009-09-01", "2009-09-30", 0, 29},        {"2009-09-01", "2009-09-30", -67, 29},
+        {"2009-09-21", "2009-09-28", 77, 5},  // a digit twice is taken out twice
+        {"2009-09-21", "2009-09-28", 1234567, -1},  {"0001-01-01", "9999-12-31 23:59:59.9999", 67, 2608614},
         {"9999-12-31", "0001-01-01", 67, -2608614},
     };
     for (auto r : rows) {
@@ -453,9 +453,11 @@ TEST(Ages, WorkingDayExamples) {
 }
 
 TEST(Ages, DayCount) {
-    const std::pair<const char*, long long> rows[] = {
-        {"1900-01-01 23:59:59", 0}, {"2000-01-01", 36524}, {"1899-12-31", 364}, {"0001-01-01", 0},
-        {"9999-12-31", 2958463}};
+    const std::pair<const char*, long long> rows[] = {{"1900-01-01 23:59:59", 0},
+                                                      {"2000-01-01", 36524},
+                                                      {"1899-12-31", 364},
+                                                      {"0001-01-01", 0},
+                                                      {"9999-12-31", 2958463}};
     for (auto [t, want] : rows) {
         ISC_QUAD q = ts(t);
         EXPECT_EQ(take(dtime(&q)), want) << t;

@@ -40,10 +40,10 @@ TEST(Arithmetic, MovesByOneUnit) {
         {UDF_FN(addday), "2000-01-01 00:00:00", -24855, "1931-12-14 00:00:00.0000"},
         {UDF_FN(addweek), "2000-01-01 00:00:00", 3550, "2068-01-14 00:00:00.0000"},
         {UDF_FN(addsecond), "2000-01-01 00:00:00", INT32_MIN, "1931-12-13 20:45:52.0000"},
-        {UDF_FN(addday), "0001-01-01 00:00:00", -1, "NULL"},       // before the first day
-        {UDF_FN(addday), "9999-12-31 23:00:00", 1, "NULL"},        // after the last day
+        {UDF_FN(addday), "0001-01-01 00:00:00", -1, "NULL"},  // before the first day
+        {UDF_FN(addday), "9999-12-31 23:00:00", 1, "NULL"},   // after the last day
         {UDF_FN(addsecond), "9999-12-31 23:59:59", 1, "NULL"},
-        {UDF_FN(addday), "2000-01-01 00:00:00", 24856, "NULL"},    // n * 86400 beyond 32 bits
+        {UDF_FN(addday), "2000-01-01 00:00:00", 24856, "NULL"},  // n * 86400 beyond 32 bits
         {UDF_FN(addday), "2000-01-01 00:00:00", 30000, "NULL"},
         {UDF_FN(addday), "2000-01-01 00:00:00", INT32_MIN, "NULL"},
         {UDF_FN(addweek), "2000-01-01 00:00:00", 3551, "NULL"},
@@ -87,7 +87,11 @@ TEST(Arithmetic, MovesByMonthsAndYears) {
 }
 
 TEST(Arithmetic, IncdateMovesMonthsThenYearsThenDays) {
-    struct { const char* from; ISC_LONG d, m, y, hh, mi, ss; const char* want; } cases[] = {
+    struct {
+        const char* from;
+        ISC_LONG d, m, y, hh, mi, ss;
+        const char* want;
+    } cases[] = {
         {"2008-02-29 00:00:00", 0, 0, 1, 0, 0, 0, "2009-02-28 00:00:00.0000"},
         {"2009-01-31 00:00:00", 1, 1, 0, 0, 0, 0, "2009-03-01 00:00:00.0000"},
         {"2023-01-31 00:00:00", 0, 1, 1, 0, 0, 0, "2024-02-28 00:00:00.0000"},  // February 2023 first,
@@ -97,7 +101,7 @@ TEST(Arithmetic, IncdateMovesMonthsThenYearsThenDays) {
         {"2009-12-31 23:00:00", 0, 0, 0, 1, 0, 0, "2010-01-01 00:00:00.0000"},
         {"2009-12-31 23:00:00", -1, 0, 0, 24, 59, 60, "2010-01-01 00:00:00.0000"},
         {"2000-01-01 00:00:00", 30000, 0, 0, -720000, 0, 0, "2000-01-01 00:00:00.0000"},  // the sum fits
-        {"9999-06-01 00:00:00", -366, 0, 1, 0, 0, 0, "9999-06-01 00:00:00.0000"},  // through 10000-06-01,
+        {"9999-06-01 00:00:00", -366, 0, 1, 0, 0, 0, "9999-06-01 00:00:00.0000"},         // through 10000-06-01,
         {"2000-01-01 00:00:00", 30000, 0, 0, 0, 0, 0, "NULL"},
         {"2000-01-01 00:00:00", 0, 0, 0, 0, 0, INT32_MAX, "2068-01-19 03:14:07.0000"},
         {"2000-01-01 00:00:00", 0, 0, 0, 0, 1, INT32_MAX, "NULL"},
@@ -116,24 +120,49 @@ TEST(Arithmetic, IncdateMovesMonthsThenYearsThenDays) {
 }
 
 TEST(Arithmetic, PeriodTexts) {
-    struct { ISC_LONG s; const char* text; } written[] = {
-        {3723, "01:02:03"},          {86400, "01:00:00:00"},      {-90061, "-01:01:01:01"},
-        {0, "00:00:00"},             {8640000, "100:00:00:00"},   {-59, "-00:00:59"},
-        {INT32_MAX, "24855:03:14:07"}, {INT32_MIN, "-24855:03:14:08"},
+    struct {
+        ISC_LONG s;
+        const char* text;
+    } written[] = {
+        {3723, "01:02:03"},
+        {86400, "01:00:00:00"},
+        {-90061, "-01:01:01:01"},
+        {0, "00:00:00"},
+        {8640000, "100:00:00:00"},
+        {-59, "-00:00:59"},
+        {INT32_MAX, "24855:03:14:07"},
+        {INT32_MIN, "-24855:03:14:08"},
     };
     for (auto c : written) {
         EXPECT_EQ(take(seconds2period(&c.s)), c.text) << c.s;
         EXPECT_EQ(take(period2seconds(c.text)), c.s) << c.text;  // read back
     }
-    struct { const char* text; long long seconds; } read[] = {
-        {"1:02:03", 3723},       {"-1:00:00:00", -86400},   {"0:90:00", 5400},    {"1:2:3xyz", 3723},
-        {" +1: 2: 3", 3723},     {"- 1:00:00", -3600},      {"1:2", kNull},       {"1:-2:3", kNull},
-        {"1:2:3:4:5", kNull},    {"", kNull},               {"a:b:c", kNull},     {"1:2:", kNull},
-        {"1:2:3:xyz", kNull},    {"--1:00:00", kNull},      {"1 :2:3", kNull},    {"24855:03:14:08", kNull},
+    struct {
+        const char* text;
+        long long seconds;
+    } read[] = {
+        {"1:02:03", 3723},
+        {"-1:00:00:00", -86400},
+        {"0:90:00", 5400},
+        {"1:2:3xyz", 3723},
+        {" +1: 2: 3", 3723},
+        {"- 1:00:00", -3600},
+        {"1:2", kNull},
+        {"1:-2:3", kNull},
+        {"1:2:3:4:5", kNull},
+        {"", kNull},
+        {"a:b:c", kNull},
+        {"1:2:", kNull},
+        {"1:2:3:xyz", kNull},
+        {"--1:00:00", kNull},
+        {"1 :2:3", kNull},
+        {"24855:03:14:08", kNull},
         {"99999999999999999999:0:0", kNull},
     };
     for (auto c : read) EXPECT_EQ(take(period2seconds(c.text)), c.seconds) << c.text;
-    struct { const char *a, *b, *sum, *diff; } pairs[] = {
+    struct {
+        const char *a, *b, *sum, *diff;
+    } pairs[] = {
         {"23:00:00", "02:00:00", "01:01:00:00", "21:00:00"},
         {"01:00:00", "02:00:00", "03:00:00", "-01:00:00"},
         {"-1:00:00:00", "1:00:00:00", "00:00:00", "-02:00:00:00"},
@@ -184,7 +213,8 @@ TEST(Arithmetic, PeriodReadingAgreesWithSscanf) {
         }
         text[len] = 0;
         int run = 0, longest = 0;
-        for (int i = 0; i < len; ++i) longest = std::max(longest, run = (text[i] >= '0' && text[i] <= '9') ? run + 1 : 0);
+        for (int i = 0; i < len; ++i)
+            longest = std::max(longest, run = (text[i] >= '0' && text[i] <= '9') ? run + 1 : 0);
         if (longest > 6) continue;  // sscanf has no defined answer for an overlong field
         ISC_LONG want = 0, got = 0;
         const int w = scanf_period(text, &want);

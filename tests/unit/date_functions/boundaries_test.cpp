@@ -152,7 +152,7 @@ TEST(Boundaries, NumberedWeeks) {
         {0, 2010, "2009-12-28", "2010-01-03", "2009-12-20", "2009-12-26"},   // the week before week 1
         {3550, 2000, "2068-01-09", "2068-01-15", nullptr, nullptr},          // the most weeks a 32-bit count holds
         {-3550, 2000, "1931-12-14", "1931-12-20", nullptr, nullptr},
-        {1, 1, "0001-01-01", "0001-01-07", N, "0001-01-06"},   // that Sunday lies in year 0
+        {1, 1, "0001-01-01", "0001-01-07", N, "0001-01-06"},    // that Sunday lies in year 0
         {53, 0, "0001-01-01", "0001-01-07", nullptr, nullptr},  // year 0 itself is outside, its week 53 is not
         {52, 9999, "9999-12-27", N, nullptr, nullptr},
         {0, 10000, "9999-12-27", N, nullptr, nullptr},

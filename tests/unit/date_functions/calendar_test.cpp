@@ -52,8 +52,7 @@ std::int64_t floordiv(std::int64_t a, std::int64_t b) { return a / b - (a % b !=
 std::optional<ISC_QUAD> walk_addseconds(const ISC_QUAD& q, std::int64_t s) {
     struct tm t;
     isc_decode_date(&q, &t);
-    std::int64_t sec = t.tm_sec + s, min = t.tm_min, hour = t.tm_hour, day = t.tm_mday, mon = t.tm_mon,
-                 year = t.tm_year;
+    std::int64_t sec = t.tm_sec + s, min = t.tm_min, hour = t.tm_hour, day = t.tm_mday, mon = t.tm_mon, year = t.tm_year;
     min += floordiv(sec, 60), sec -= floordiv(sec, 60) * 60;
     hour += floordiv(min, 60), min -= floordiv(min, 60) * 60;
     day += floordiv(hour, 24), hour -= floordiv(hour, 24) * 24;
@@ -110,9 +109,8 @@ TEST(Calendar, DayNumbersAgreeWithTheServerForEveryDay) {
 }
 
 TEST(Calendar, AddSecondsMatchesTheFieldWalk) {
-    const std::int64_t fixed[] = {0,     1,      -1,     59,          60,           -60,          3599,
-                                  3600,  -3601,  86399,  86400,       -86400,       86400 * 31 + 7,
-                                  -86400 * 366 - 1};
+    const std::int64_t fixed[] =
+        {0, 1, -1, 59, 60, -60, 3599, 3600, -3601, 86399, 86400, -86400, 86400 * 31 + 7, -86400 * 366 - 1};
     std::uint32_t lcg = 12345;
     for (std::int64_t dn = kMinDayNumber; dn <= kMaxDayNumber; ++dn) {
         const ISC_QUAD q = ts_of(dn, time_for(dn));
@@ -165,8 +163,10 @@ TEST(Calendar, WeekRulesMatchTheirDefinitionsForEveryDay) {
 }
 
 TEST(Calendar, MonthLengths) {
-    struct { int m, y, days; } cases[] = {{2, 1900, 28}, {2, 2000, 29}, {2, 2008, 29}, {2, 2009, 28}, {4, 2009, 30},
-                                         {11, 2009, 30}, {12, 2009, 31}, {13, 2009, 31}, {0, 2009, 31}, {-5, 2009, 31}};
+    struct {
+        int m, y, days;
+    } cases[] = {{2, 1900, 28},  {2, 2000, 29},  {2, 2008, 29},  {2, 2009, 28}, {4, 2009, 30},
+                 {11, 2009, 30}, {12, 2009, 31}, {13, 2009, 31}, {0, 2009, 31}, {-5, 2009, 31}};
     for (auto& c : cases) EXPECT_EQ(intern_daysofmonth(c.m, c.y), c.days) << c.m << "/" << c.y;
     struct tm t {};
     t.tm_year = 100, t.tm_mon = 1;
@@ -174,10 +174,14 @@ TEST(Calendar, MonthLengths) {
 }
 
 TEST(Calendar, DayCountAndWeekdays) {
-    struct { ISC_QUAD q; ISC_LONG dtime; int wd11_prev, wd11, wd11_next; } cases[] = {
-        {ts(1900, 1, 1), 0, 1, 2, 3},        {ts(1901, 1, 1), 365, 2, 3, 4},
-        {ts(2000, 1, 1), 36524, 6, 7, 2},    {ts(1899, 12, 31, 23, 59, 59), 364, 7, 1, 2},
-        {ts(1, 1, 1), 0, 7, 2, 3},           {ts(9999, 12, 31), 2958463, 5, 6, 7},  // years 0 and 10000 too
+    struct {
+        ISC_QUAD q;
+        ISC_LONG dtime;
+        int wd11_prev, wd11, wd11_next;
+    } cases[] = {
+        {ts(1900, 1, 1), 0, 1, 2, 3},     {ts(1901, 1, 1), 365, 2, 3, 4},
+        {ts(2000, 1, 1), 36524, 6, 7, 2}, {ts(1899, 12, 31, 23, 59, 59), 364, 7, 1, 2},
+        {ts(1, 1, 1), 0, 7, 2, 3},        {ts(9999, 12, 31), 2958463, 5, 6, 7},  // years 0 and 10000 too
     };
     for (auto& c : cases) {
         EXPECT_EQ(intern_dtime(&c.q), c.dtime) << c.q.gds_quad_high;
@@ -188,7 +192,10 @@ TEST(Calendar, DayCountAndWeekdays) {
 }
 
 TEST(Calendar, WeekNumbersOfNamedDays) {
-    struct { ISC_QUAD q; int iso, four_day, four_day_year, jan1; } cases[] = {
+    struct {
+        ISC_QUAD q;
+        int iso, four_day, four_day_year, jan1;
+    } cases[] = {
         {ts(2010, 1, 1), 53, 52, 2009, 1},   {ts(2008, 12, 29), 1, 53, 2008, 53},
         {ts(2005, 1, 2), 53, 1, 2005, 2},    {ts(2012, 12, 31), 1, 1, 2013, 53},
         {ts(2012, 1, 1), 52, 1, 2012, 1},    {ts(2009, 1, 1), 1, 53, 2008, 1},
@@ -210,17 +217,33 @@ TEST(Calendar, WeekNumbersOfNamedDays) {
 }
 
 TEST(Calendar, FirstDayOfNumberedWeek) {
-    struct { ISC_LONG n, y; int iso; std::optional<ISC_QUAD> want; } cases[] = {
-        {1, 2010, 1, ts(2010, 1, 4)},    {1, 2009, 1, ts(2008, 12, 29)}, {1, 2010, 0, ts(2009, 12, 27)},
-        {53, 2009, 1, ts(2009, 12, 28)}, {0, 2010, 1, ts(2009, 12, 28)}, {54, 2000, 0, ts(2000, 12, 31)},
-        {60, 2010, 1, ts(2011, 2, 21)},  {-3, 2010, 2, ts(2009, 11, 29)},  {1, 1, 1, ts(1, 1, 1)},
+    struct {
+        ISC_LONG n, y;
+        int iso;
+        std::optional<ISC_QUAD> want;
+    } cases[] = {
+        {1, 2010, 1, ts(2010, 1, 4)},
+        {1, 2009, 1, ts(2008, 12, 29)},
+        {1, 2010, 0, ts(2009, 12, 27)},
+        {53, 2009, 1, ts(2009, 12, 28)},
+        {0, 2010, 1, ts(2009, 12, 28)},
+        {54, 2000, 0, ts(2000, 12, 31)},
+        {60, 2010, 1, ts(2011, 2, 21)},
+        {-3, 2010, 2, ts(2009, 11, 29)},
+        {1, 1, 1, ts(1, 1, 1)},
         {3550, 2000, 1, ts(2068, 1, 9)},
         // A year outside the server's range whose week lies inside it.
-        {0, 10000, 1, ts(9999, 12, 27)}, {53, 0, 1, ts(1, 1, 1)},   {-52, 10001, 0, ts(9999, 12, 26)},
+        {0, 10000, 1, ts(9999, 12, 27)},
+        {53, 0, 1, ts(1, 1, 1)},
+        {-52, 10001, 0, ts(9999, 12, 26)},
         // Before 0001-01-01, after 9999-12-31, a year the server has no days
         // for, and a move of more than 2^31 seconds: no timestamp.
-        {1, 1, 0, std::nullopt},         {3000, 9999, 1, std::nullopt},  {1, 0, 1, std::nullopt},
-        {1, 10000, 1, std::nullopt},     {3552, 2000, 1, std::nullopt},  {-3551, 2000, 1, std::nullopt},
+        {1, 1, 0, std::nullopt},
+        {3000, 9999, 1, std::nullopt},
+        {1, 0, 1, std::nullopt},
+        {1, 10000, 1, std::nullopt},
+        {3552, 2000, 1, std::nullopt},
+        {-3551, 2000, 1, std::nullopt},
     };
     for (auto& c : cases) {
         Owned r(intern_firstdaykw(&c.n, &c.y, c.iso));
@@ -232,7 +255,11 @@ TEST(Calendar, FirstDayOfNumberedWeek) {
 }
 
 TEST(Calendar, AddSecondsOfNamedTimes) {
-    struct { ISC_QUAD from; ISC_LONG s; std::optional<ISC_QUAD> want; } cases[] = {
+    struct {
+        ISC_QUAD from;
+        ISC_LONG s;
+        std::optional<ISC_QUAD> want;
+    } cases[] = {
         {ts(2009, 2, 28, 23, 59, 59), 1, ts(2009, 3, 1)},
         {ts(2008, 3, 1), -1, ts(2008, 2, 29, 23, 59, 59)},
         {ts(2009, 12, 31, 23), 3600, ts(2010, 1, 1)},

@@ -15,9 +15,8 @@ using datefix::take;
 using datefix::ts;
 
 using Part = ISC_LONG* (*)(ISC_QUAD*);
-const Part kParts[] = {year,      month,     quarter, dayofmonth, dayofyear, r_yearday,  dayofweek,
-                       r_weekday, r_dow,     hour,    minute,     second,    isleapyear, millisecond,
-                       week,      weekofyear, yearofyear};
+const Part kParts[] = {year, month,  quarter, dayofmonth, dayofyear,   r_yearday, dayofweek,  r_weekday, r_dow,
+                       hour, minute, second,  isleapyear, millisecond, week,      weekofyear, yearofyear};
 
 struct FieldCase {
     const char* at;
@@ -26,7 +25,7 @@ struct FieldCase {
 };
 
 const FieldCase kFields[] = {
-    {"2009-09-27 10:00:00.1234", {2009, 9, 3, 27, 270, 269, 1, 0, 7, 10, 0, 0, 0, 1234}},  // Sunday
+    {"2009-09-27 10:00:00.1234", {2009, 9, 3, 27, 270, 269, 1, 0, 7, 10, 0, 0, 0, 1234}},    // Sunday
     {"2009-09-28 23:59:59.9999", {2009, 9, 3, 28, 271, 270, 2, 1, 1, 23, 59, 59, 0, 9999}},  // Monday
     {"2009-03-31 12:34:56", {2009, 3, 1, 31, 90, 89, 3, 2, 2, 12, 34, 56, 0, 0}},
     {"2009-04-01 00:00:00.0001", {2009, 4, 2, 1, 91, 90, 4, 3, 3, 0, 0, 0, 0, 1}},
@@ -48,8 +47,8 @@ TEST(DateParts, FieldsOfATimestamp) {
 // field computed from it: udf_hour gave 119 for the time 0xFFFFFFFF,
 // udf_year 1858 for the day INT_MIN.
 TEST(DateParts, OutOfRangeTimestampGivesNull) {
-    const ISC_QUAD bad[] = {{INT32_MIN, 0},        {-678576, 0}, {2973484, 0}, {INT32_MAX, 0},
-                            {55099, 864000000u},   {55099, 0xFFFFFFFFu}};
+    const ISC_QUAD bad[] = {{INT32_MIN, 0}, {-678576, 0},        {2973484, 0},
+                            {INT32_MAX, 0}, {55099, 864000000u}, {55099, 0xFFFFFFFFu}};
     for (ISC_QUAD q : bad) {
         for (Part f : kParts) EXPECT_EQ(take(f(&q)), kNull) << q.gds_quad_high << " " << q.gds_quad_low;
         EXPECT_EQ(take(woyiso(&q)), "NULL");
@@ -141,7 +140,7 @@ TEST(DateParts, MonthLengthsAndLeapYearsFromNumbers) {
         ISC_LONG m, y;
         long long days;
     };
-    const Case cases[] = {{2, 1900, 28}, {2, 2000, 29}, {2, 2008, 29}, {2, 2009, 28}, {4, 2009, 30},
+    const Case cases[] = {{2, 1900, 28},  {2, 2000, 29},  {2, 2008, 29}, {2, 2009, 28},  {4, 2009, 30},
                           {12, 2009, 31}, {13, 2009, 31}, {0, 2009, 31}, {-5, 2009, 31}, {2, -4, 29}};
     for (auto c : cases) {
         EXPECT_EQ(take(daysofmonth(&c.m, &c.y)), c.days) << c.m << "/" << c.y;
@@ -151,8 +150,8 @@ TEST(DateParts, MonthLengthsAndLeapYearsFromNumbers) {
         ISC_LONG y;
         long long leap;
     };
-    const Leap leaps[] = {{2000, 1}, {1900, 0}, {2008, 1}, {2009, 0}, {1600, 1}, {4, 1},
-                          {0, 1},    {-100, 0}, {INT32_MAX, 0}, {INT32_MIN, 1}};
+    const Leap leaps[] = {{2000, 1}, {1900, 0}, {2008, 1}, {2009, 0},      {1600, 1},
+                          {4, 1},    {0, 1},    {-100, 0}, {INT32_MAX, 0}, {INT32_MIN, 1}};
     for (auto c : leaps) EXPECT_EQ(take(r_isleapyear(&c.y)), c.leap) << c.y;
 }
 

@@ -62,11 +62,10 @@ TEST(Easter, EveryYearIsTheGregorianEasterSunday) {
 
 TEST(Easter, KnownDatesAndTwoDigitYears) {
     const std::pair<ISC_LONG, const char*> rows[] = {
-        {2009, "2009-04-12"}, {2008, "2008-03-23"}, {2011, "2011-04-24"}, {1818, "1818-03-22"},
-        {2285, "2285-03-22"}, {1943, "1943-04-25"}, {2038, "2038-04-25"}, {1981, "1981-04-19"},
-        {1954, "1954-04-18"}, {1583, "1583-04-10"}, {2299, "2299-04-16"}, {2300, "2300-04-08"},
-        {9, "2009-04-12"},    {81, "1981-04-19"},   {0, "2000-04-23"},    {80, "2080-04-07"},
-        {99, "1999-04-04"},   {100, "0100-04-18"},  {-1999, "0001-04-01"}, {9999, "9999-03-28"},
+        {2009, "2009-04-12"}, {2008, "2008-03-23"}, {2011, "2011-04-24"}, {1818, "1818-03-22"},  {2285, "2285-03-22"},
+        {1943, "1943-04-25"}, {2038, "2038-04-25"}, {1981, "1981-04-19"}, {1954, "1954-04-18"},  {1583, "1583-04-10"},
+        {2299, "2299-04-16"}, {2300, "2300-04-08"}, {9, "2009-04-12"},    {81, "1981-04-19"},    {0, "2000-04-23"},
+        {80, "2080-04-07"},   {99, "1999-04-04"},   {100, "0100-04-18"},  {-1999, "0001-04-01"}, {9999, "9999-03-28"},
     };
     for (auto [y, want] : rows) {
         ISC_LONG arg = y;
@@ -96,13 +95,13 @@ struct FeastRow {
 };
 
 const FeastRow kFeasts[] = {
-    {UDF_FN(weiberfastnacht), -52, 4, "2009-02-19"}, {UDF_FN(rosenmontag), -48, 1, "2009-02-23"},
+    {UDF_FN(weiberfastnacht), -52, 4, "2009-02-19"},   {UDF_FN(rosenmontag), -48, 1, "2009-02-23"},
     {UDF_FN(karnevalsdienstag), -47, 2, "2009-02-24"}, {UDF_FN(aschermittwoch), -46, 3, "2009-02-25"},
-    {UDF_FN(palmsonntag), -7, 0, "2009-04-05"},      {UDF_FN(gruendonnerstag), -3, 4, "2009-04-09"},
-    {UDF_FN(karfreitag), -2, 5, "2009-04-10"},       {UDF_FN(ostersamstag), -1, 6, "2009-04-11"},
-    {UDF_FN(osterdatum), 0, 0, "2009-04-12"},        {UDF_FN(ostermontag), 1, 1, "2009-04-13"},
-    {UDF_FN(himmelfahrt), 39, 4, "2009-05-21"},      {UDF_FN(pfingstsonntag), 49, 0, "2009-05-31"},
-    {UDF_FN(pfingstmontag), 50, 1, "2009-06-01"},    {UDF_FN(fronleichnam), 60, 4, "2009-06-11"},
+    {UDF_FN(palmsonntag), -7, 0, "2009-04-05"},        {UDF_FN(gruendonnerstag), -3, 4, "2009-04-09"},
+    {UDF_FN(karfreitag), -2, 5, "2009-04-10"},         {UDF_FN(ostersamstag), -1, 6, "2009-04-11"},
+    {UDF_FN(osterdatum), 0, 0, "2009-04-12"},          {UDF_FN(ostermontag), 1, 1, "2009-04-13"},
+    {UDF_FN(himmelfahrt), 39, 4, "2009-05-21"},        {UDF_FN(pfingstsonntag), 49, 0, "2009-05-31"},
+    {UDF_FN(pfingstmontag), 50, 1, "2009-06-01"},      {UDF_FN(fronleichnam), 60, 4, "2009-06-11"},
 };
 
 TEST(Easter, FeastsLieTheirDaysFromEaster) {

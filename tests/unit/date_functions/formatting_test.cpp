@@ -13,10 +13,10 @@
 #include <string>
 
 #include "date_fixture.h"
-#include "shared/calendar.h"
 #include "date_functions/formatting.h"
-#include "shared/language.h"
 #include "date_functions/names.h"
+#include "shared/calendar.h"
+#include "shared/language.h"
 
 namespace {
 
@@ -53,7 +53,9 @@ TEST(Datetostr, Directives) {
         {"Tag: %e.", "Tag: 25."},
         {"%Q %E %+", "%Q %E %+"},  // unknown directives are copied
         {"abc%", "abc%"},          // a lone '%' at the end
-        {"\xe4%Y\xfc", "\xe4" "2009\xfc"},
+        {"\xe4%Y\xfc",
+         "\xe4"
+         "2009\xfc"},
     };
     for (const auto& c : cases) EXPECT_EQ(str("2009-09-25 14:05:09", c.format), c.want) << c.format;
 }
@@ -164,12 +166,10 @@ TEST(Datetostrlang, EveryLanguage) {
             for (int day = 1; day <= 7; ++day) {
                 ISC_QUAD q = ts(2009, m + 1, day);
                 const int wd = udf::cal::weekday(q.gds_quad_high);
-                EXPECT_EQ(res::text(datetostrlang(&q, "%A|%B", code.c_str())),
-                          std::string(DOW[l][wd]) + "|" + MONTH[l][m])
+                EXPECT_EQ(res::text(datetostrlang(&q, "%A|%B", code.c_str())), std::string(DOW[l][wd]) + "|" + MONTH[l][m])
                     << code << " " << m << " " << wd;
                 if (m == 4) continue;
-                EXPECT_EQ(res::text(datetostrlang(&q, "%a|%b", code.c_str())),
-                          std::string(DOWSHORT[l][wd]) + "|" + month_short)
+                EXPECT_EQ(res::text(datetostrlang(&q, "%a|%b", code.c_str())), std::string(DOWSHORT[l][wd]) + "|" + month_short)
                     << code << " " << m << " " << wd;
             }
         }
@@ -332,7 +332,8 @@ TEST_F(OtherLocale, FormatsAsInTheCLocale) {
     auto run = [&] {
         std::string out;
         for (const auto& c : calls)
-            out += res::text(c.code ? datetostrlang(&q, c.format, c.code) : datetostr(&q, c.format)).value_or("NULL") + "\n";
+            out += res::text(c.code ? datetostrlang(&q, c.format, c.code) : datetostr(&q, c.format)).value_or("NULL") +
+                   "\n";
         out += res::text(cdowlonglang(&q, "fr")).value_or("NULL") + res::text(cmonthshort(&q)).value_or("NULL");
         out += res::text(gformatd("dddd mmmm", &q)).value_or("NULL");
         return out;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "date_fixture.h"
+#include "date_functions/names.h"
 #include "shared/calendar.h"
 #include "shared/language.h"
-#include "date_functions/names.h"
 
 namespace {
 
@@ -107,7 +107,9 @@ TEST(Names, TablesMatchTheTranscription) {
 TEST(Names, TablesHoldLatin1Bytes) {
     EXPECT_STREQ(MONTH[1][2], "M\xe4rz");
     EXPECT_STREQ(DOW[7][0], "S\xf8ndag");
-    EXPECT_STREQ(DOW[14][2], "\xde" "ri\xf0judagur");
+    EXPECT_STREQ(DOW[14][2],
+                 "\xde"
+                 "ri\xf0judagur");
     EXPECT_STREQ(DOW[22][3], "Dimerc\x92her");
     EXPECT_EQ(std::strlen(DOW[22][3]), 10u);
 }

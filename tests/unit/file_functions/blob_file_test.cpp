@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -110,12 +110,12 @@ TEST_F(BlobFile, SaveWritesWhatTheBlobDelivers) {
     } cases[] = {
         {{"abc", "", "de"}, -1, -1, "abcde"},
         {{}, -1, -1, ""},
-        {{"hello"}, 0, -1, "hello"},                 // max segment 0: full-size reads
-        {{"hello"}, 0x10002, -1, "hello"},           // low 16 bits 2: fragments of 2
+        {{"hello"}, 0, -1, "hello"},        // max segment 0: full-size reads
+        {{"hello"}, 0x10002, -1, "hello"},  // low 16 bits 2: fragments of 2
         {{"hello"}, 70'000, -1, "hello"},
         {fake::split(big, 65535), -1, -1, big},
-        {{big}, -1, -1, big},                        // one long segment, read in fragments
-        {{"ab", "cd", "ef"}, -1, 2, "abcd"},         // get_segment stops early
+        {{big}, -1, -1, big},                 // one long segment, read in fragments
+        {{"ab", "cd", "ef"}, -1, 2, "abcd"},  // get_segment stops early
     };
     for (auto& c : cases) {
         FakeBlob b(c.segs);
@@ -162,8 +162,7 @@ TEST_F(BlobFile, SaveTruncatesAnExistingFileAndCreatesPrivateNewOnes) {
 
     FakeBlob c({"x"});
     EXPECT_EQ(save(path("new").c_str(), c), 1);
-    EXPECT_EQ(fs::status(path("new")).permissions() & (fs::perms::group_all | fs::perms::others_all),
-              fs::perms::none);
+    EXPECT_EQ(fs::status(path("new")).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 }
 
 TEST_F(BlobFile, SaveWithoutMemoryLeavesAnEmptyFileAndAnswersMinusOne) {
@@ -262,8 +261,8 @@ TEST_F(BlobFile, PermissionDeniedPaths) {
     fs::create_directory(path("noenter"));
     write_file(path("noenter/inside"), "inside");
     fs::permissions(path("noenter/inside"), fs::perms::all);
-    fs::permissions(path("noenter"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                         fs::perms::others_read);
+    fs::permissions(path("noenter"),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {

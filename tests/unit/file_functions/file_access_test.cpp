@@ -140,8 +140,8 @@ TEST_F(FileAccessTree, ReadsTheSettingAndClosesOnAnythingItCannotUse) {
     } cases[] = {
         {std::nullopt, p("missing.conf"), Access::Full, {}},
         {std::nullopt, p("missing-dir/fileudf.conf"), Access::Full, {}},
-        {std::nullopt, p("conf-dir"), Access::None, {}},         // cannot be read as a file
-        {std::nullopt, p("conf-fifo"), Access::None, {}},        // and opening it does not block
+        {std::nullopt, p("conf-dir"), Access::None, {}},   // cannot be read as a file
+        {std::nullopt, p("conf-fifo"), Access::None, {}},  // and opening it does not block
         {std::nullopt, p("world-writable.conf"), Access::None, {}},
         {std::nullopt, p("huge.conf"), Access::None, {}},
         {"", "", Access::None, {}},

@@ -1,11 +1,11 @@
 // The call frame: timestamp results from broken-down time, result allocation, NULL tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <ctime>
-#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "udf/frame.h"
@@ -27,8 +27,8 @@ TEST(GenIbDate, EncodesBrokenDownTimeAndCarriesAnOverlongDay) {
         Fields in, want;
     } cases[] = {
         {{2009, 9, 25, 14, 5, 9}, {2009, 9, 25, 14, 5, 9}},
-        {{2009, 4, 31, 8, 30, 0}, {2009, 5, 1, 8, 30, 0}},    // 31 April is 1 May
-        {{2008, 2, 30, 0, 0, 0}, {2008, 3, 1, 0, 0, 0}},      // leap year: 30 February is 1 March
+        {{2009, 4, 31, 8, 30, 0}, {2009, 5, 1, 8, 30, 0}},  // 31 April is 1 May
+        {{2008, 2, 30, 0, 0, 0}, {2008, 3, 1, 0, 0, 0}},    // leap year: 30 February is 1 March
         {{2009, 12, 32, 23, 59, 59}, {2010, 1, 1, 23, 59, 59}},
     };
     for (const auto& c : cases) {

@@ -16,9 +16,8 @@ TEST(Bits, SetbitSetsClearsOrLeavesTheValue) {
     struct {
         ISC_LONG value, bit, state, want;
     } const cases[] = {
-        {0, 3, 1, 8},          {15, 0, 0, 14},      {0, 31, 1, kMin},  {-1, 31, 0, kMax},
-        {5, 32, 1, 5},         {5, 1, 2, 5},        {5, -1, 1, 5},     {5, kMin, 1, 5},
-        {5, 0, -1, 5},         {kMin, 31, 1, kMin}, {8, 3, 1, 8},      {kMax, 30, 0, 0x3FFFFFFF},
+        {0, 3, 1, 8},  {15, 0, 0, 14},  {0, 31, 1, kMin}, {-1, 31, 0, kMax},   {5, 32, 1, 5}, {5, 1, 2, 5},
+        {5, -1, 1, 5}, {5, kMin, 1, 5}, {5, 0, -1, 5},    {kMin, 31, 1, kMin}, {8, 3, 1, 8},  {kMax, 30, 0, 0x3FFFFFFF},
     };
     for (auto c : cases) {
         ISC_LONG v = c.value, b = c.bit, s = c.state;
@@ -30,7 +29,8 @@ TEST(Bits, GetbitForEveryBitNumber) {
     for (ISC_LONG v : {5, -1, kMin, kMax, 0}) {
         for (ISC_LONG b = -2; b <= 33; ++b) {
             ISC_LONG vv = v, bb = b;
-            const ISC_LONG want = (b < 0 || b > 31) ? -1 : static_cast<ISC_LONG>((static_cast<std::uint32_t>(v) >> b) & 1);
+            const ISC_LONG want =
+                (b < 0 || b > 31) ? -1 : static_cast<ISC_LONG>((static_cast<std::uint32_t>(v) >> b) & 1);
             EXPECT_EQ(present(r_getbit(&vv, &bb)), want) << v << " bit " << b;
         }
     }
@@ -43,10 +43,12 @@ TEST(Bits, ShiftCountsModulo32) {
     struct {
         ISC_LONG value, count, shr, shl;
     } const cases[] = {
-        {-16, 2, -4, -64},     {16, 33, 8, 32},       {1, 31, 0, kMin},     {1, 32, 1, 1},
-        {kMin, 31, -1, 0},     {kMin, 1, -1073741824, 0}, {kMax, 1, 0x3FFFFFFF, -2},
-        {-1, -1, -1, kMin},    {1, kMin, 1, 1},       {1, kMax, 0, kMin},   {-5, 0, -5, -5},
-        {0x12345678, 4, 0x01234567, 0x23456780},
+        {-16, 2, -4, -64},         {16, 33, 8, 32},
+        {1, 31, 0, kMin},          {1, 32, 1, 1},
+        {kMin, 31, -1, 0},         {kMin, 1, -1073741824, 0},
+        {kMax, 1, 0x3FFFFFFF, -2}, {-1, -1, -1, kMin},
+        {1, kMin, 1, 1},           {1, kMax, 0, kMin},
+        {-5, 0, -5, -5},           {0x12345678, 4, 0x01234567, 0x23456780},
     };
     for (auto c : cases) {
         ISC_LONG v = c.value, n = c.count;
@@ -59,7 +61,10 @@ TEST(Bits, BitwiseOperators) {
     struct {
         ISC_LONG a, b, x, o, n;
     } const cases[] = {
-        {12, 10, 6, 14, 8}, {kMin, -1, kMax, -1, kMin}, {kMax, kMin, -1, -1, 0}, {0, 0, 0, 0, 0},
+        {12, 10, 6, 14, 8},
+        {kMin, -1, kMax, -1, kMin},
+        {kMax, kMin, -1, -1, 0},
+        {0, 0, 0, 0, 0},
     };
     for (auto c : cases) {
         ISC_LONG a = c.a, b = c.b;

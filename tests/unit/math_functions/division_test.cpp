@@ -24,9 +24,8 @@ TEST(ByValue, DividezeroAnswersZForAZeroDivisor) {
     struct {
         double a, b, z, want;
     } const cases[] = {
-        {1, 0, 99, 99},       {1, 4, 99, 0.25},   {1, -0.0, 99, 99},  // -0 equals 0
-        {0, 0, -1, -1},       {-7, 2, 0, -3.5},   {0, 5, 99, 0},
-        {1, 3, 0, 1.0 / 3},   {6, 1e-300, 0, 6e300},
+        {1, 0, 99, 99}, {1, 4, 99, 0.25}, {1, -0.0, 99, 99},  // -0 equals 0
+        {0, 0, -1, -1}, {-7, 2, 0, -3.5}, {0, 5, 99, 0},     {1, 3, 0, 1.0 / 3}, {6, 1e-300, 0, 6e300},
     };
     for (auto& c : cases) EXPECT_EQ(r_dividezero(&c.a, &c.b, &c.z), c.want) << c.a << " / " << c.b;
 }
@@ -54,10 +53,10 @@ struct IntDivision {
 TEST(IntegerDivision, QuotientRemainderAndDivisibility) {
     constexpr ISC_LONG kMin = INT32_MIN, kMax = INT32_MAX;
     const IntDivision cases[] = {
-        {-7, 3, -2, -1, 0},       {7, -3, -2, 1, 0},         {-7, 2, -3, -1, 0},       {12, 4, 3, 0, 1},
-        {5, 0, 0, 0, 0},          {0, 0, 0, 0, 0},           {0, 5, 0, 0, 1},          {kMin, -1, std::nullopt, 0, 1},
-        {kMin, 1, kMin, 0, 1},    {kMin, kMin, 1, 0, 1},     {kMax, kMin, 0, kMax, 0}, {kMin, kMax, -1, -1, 0},
-        {kMax, -1, -kMax, 0, 1},  {kMin, 2, kMin / 2, 0, 1}, {-1, kMin, 0, -1, 0},
+        {-7, 3, -2, -1, 0},      {7, -3, -2, 1, 0},         {-7, 2, -3, -1, 0},       {12, 4, 3, 0, 1},
+        {5, 0, 0, 0, 0},         {0, 0, 0, 0, 0},           {0, 5, 0, 0, 1},          {kMin, -1, std::nullopt, 0, 1},
+        {kMin, 1, kMin, 0, 1},   {kMin, kMin, 1, 0, 1},     {kMax, kMin, 0, kMax, 0}, {kMin, kMax, -1, -1, 0},
+        {kMax, -1, -kMax, 0, 1}, {kMin, 2, kMin / 2, 0, 1}, {-1, kMin, 0, -1, 0},
     };
     for (auto c : cases) {
         EXPECT_EQ(res::value(r_div(&c.n, &c.d)), c.quotient) << c.n << " / " << c.d;

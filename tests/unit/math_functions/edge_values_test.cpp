@@ -23,12 +23,30 @@
 
 namespace {
 
-const double kDoubles[] = {0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 2.0, 30.0, 90.0, 180.0, 1e-310, -1e-310,
-                           std::numeric_limits<double>::denorm_min(), DBL_MIN, DBL_MAX, -DBL_MAX,
-                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                           std::numeric_limits<double>::quiet_NaN(), 1e19, -1e19, 1e300};
-const ISC_LONG kInts[] = {INT32_MIN, INT32_MIN + 1, -33, -32, -31, -2, -1, 0, 1, 2, 31, 32, 33, 100, 101,
-                          INT32_MAX - 1, INT32_MAX};
+const double kDoubles[] = {0.0,
+                           -0.0,
+                           1.0,
+                           -1.0,
+                           0.5,
+                           -0.5,
+                           2.0,
+                           30.0,
+                           90.0,
+                           180.0,
+                           1e-310,
+                           -1e-310,
+                           std::numeric_limits<double>::denorm_min(),
+                           DBL_MIN,
+                           DBL_MAX,
+                           -DBL_MAX,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN(),
+                           1e19,
+                           -1e19,
+                           1e300};
+const ISC_LONG kInts[] = {INT32_MIN, INT32_MIN + 1, -33, -32,           -31,      -2, -1, 0, 1, 2, 31, 32,
+                          33,        100,           101, INT32_MAX - 1, INT32_MAX};
 
 void finite_or_null(double* r, const char* what) {
     if (r) {
@@ -75,8 +93,8 @@ TEST(EdgeValues, IntegerFunctions) {
     using Unary = ISC_LONG* (*)(ISC_LONG*);
     using Binary = ISC_LONG* (*)(ISC_LONG*, ISC_LONG*);
     const Unary unary[] = {f_bin_not, evenodd, integerabs, getrandom};
-    const Binary binary[] = {r_getbit, f_bin_shr, f_bin_shl, f_bin_xor, f_bin_or, f_bin_and, equalinteger,
-                             r_div,    modulo,    isdivisibleby, intrandom};
+    const Binary binary[] = {r_getbit,     f_bin_shr, f_bin_shl, f_bin_xor,     f_bin_or, f_bin_and,
+                             equalinteger, r_div,     modulo,    isdivisibleby, intrandom};
     for (ISC_LONG a : kInts) {
         for (Unary f : unary) {
             ISC_LONG x = a;

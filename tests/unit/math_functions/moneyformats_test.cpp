@@ -61,7 +61,7 @@ TEST(MoneyFormats, FixedpointlangRoundsThenPlacesSeparators) {
     // Results over 256 characters and working texts over 127: NULL.
     EXPECT_EQ(lang(1e100, 0, ",", "")->size(), 101u);
     EXPECT_EQ(lang(1e100, 0, ",", std::string(4, '.'))->size(), 233u);  // 101 + 33 * 4
-    EXPECT_EQ(lang(1e100, 0, ",", std::string(5, '.')), N);            // 101 + 33 * 5
+    EXPECT_EQ(lang(1e100, 0, ",", std::string(5, '.')), N);             // 101 + 33 * 5
     EXPECT_EQ(lang(1, 1, std::string(254, ','), ""), std::string("1") + std::string(254, ',') + "0");
     EXPECT_EQ(lang(1, 1, std::string(255, ','), ""), N);
     EXPECT_EQ(lang(1, 125, ".", "")->size(), 127u);

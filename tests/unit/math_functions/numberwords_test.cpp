@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "shared/language.h"
 #include "math_functions/numberwords.h"
+#include "shared/language.h"
 #include "support/results.h"
 
 namespace {
 
-using udf::numwords::NUM;
 using res::text;
+using udf::numwords::NUM;
 
 // UTF-8 to Latin-1; U+2019 (right single quotation mark) is the Windows-1252
 // byte 0x92. std::nullopt for anything else outside Latin-1.
@@ -84,7 +84,10 @@ TEST(NumberWords, TableMatchesTheTranscriptionByteForByte) {
         }
     }
     // The Breton six: two single 0x92 bytes, nothing of UTF-8.
-    EXPECT_STREQ(NUM[22 * 11 + 6], "c\x92" "hwec\x92" "h");
+    EXPECT_STREQ(NUM[22 * 11 + 6],
+                 "c\x92"
+                 "hwec\x92"
+                 "h");
     EXPECT_EQ(std::strlen(NUM[22 * 11 + 6]), 8u);
 }
 
@@ -114,30 +117,48 @@ struct Case {
 
 TEST(NumberWords, Spelling) {
     const Case cases[] = {
-        {123.45, 2, "de", "***eins-zwei-drei-Komma-vier-f\xFC" "nf***"},
+        {123.45, 2, "de",
+         "***eins-zwei-drei-Komma-vier-f\xFC"
+         "nf***"},
         {7, 0, "fr", "***sept***"},
         {0.5, 1, "uk", "***zero-dot-five***"},
         {1, 12, "uk", "***one-dot-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero***"},  // at most 10
-        {1.999, 2, "uk", "***one-dot-nine-nine***"},                                          // cut, not rounded
-        {1.999, -3, "uk", "***one***"},                                                       // 0 decimals: no point
+        {1.999, 2, "uk", "***one-dot-nine-nine***"},                                       // cut, not rounded
+        {1.999, -3, "uk", "***one***"},                                                    // 0 decimals: no point
         {5, 2, "xx", "???"},
         {5, 0, "US", "***five***"},
         {5, 0, "Uk", "***five***"},
-        {6, 0, "b1", "***c\x92" "hwec\x92" "h***"},
-        {10, 1, "ie", "***a haon-n\xE1" "id-,-n\xE1" "id***"},
+        {6, 0, "b1",
+         "***c\x92"
+         "hwec\x92"
+         "h***"},
+        {10, 1, "ie",
+         "***a haon-n\xE1"
+         "id-,-n\xE1"
+         "id***"},
         // Every Luxembourgish digit, 0 as "null".
-        {1234567890.5, 1, "lu", "***eent-zwee-dr\xE4" "i-v\xE9" "ier-f\xEB" "nnef-sechs-siwen-aacht-n\xE9" "ng-null-,-f\xEB" "nnef***"},
+        {1234567890.5, 1, "lu",
+         "***eent-zwee-dr\xE4"
+         "i-v\xE9"
+         "ier-f\xEB"
+         "nnef-sechs-siwen-aacht-n\xE9"
+         "ng-null-,-f\xEB"
+         "nnef***"},
         {0, 0, "lu", "***null***"},
         // Negative: the words of the magnitude, a minus sign before the first.
         {-12.5, 1, "uk", "***-one-two-dot-five***"},
-        {-0.25, 2, "de", "***-null-Komma-zwei-f\xFC" "nf***"},
+        {-0.25, 2, "de",
+         "***-null-Komma-zwei-f\xFC"
+         "nf***"},
         {-0.0, 1, "uk", "***zero-dot-zero***"},
         {-7, 0, "xx", "???"},
         // 20 characters before the point fit, 21 do not.
-        {1e19, 0, "uk", "***one-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-"
-                        "zero-zero***"},
-        {-1e18, 0, "uk", "***-one-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-"
-                         "zero-zero***"},
+        {1e19, 0, "uk",
+         "***one-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-"
+         "zero-zero***"},
+        {-1e18, 0, "uk",
+         "***-one-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-zero-"
+         "zero-zero***"},
         {1e20, 0, "uk", std::nullopt},
         {-1e19, 0, "uk", std::nullopt},
         {1e25, 2, "uk", std::nullopt},

@@ -26,13 +26,17 @@ TEST(Random, FormulasAtTheGeneratorsExtremes) {
         std::int64_t span;
         ISC_LONG at0, atmax;
     } const cases[] = {
-        {0, 10, 0, 9},          {1, 6, 1, 6},          {3, 1, 3, 3},
-        {0, 1, 0, 0},           {5, 0, 5, 5},          {5, -3, 5, 3},          // intrandom(5, 1): 3 to 5
-        {kMin, std::int64_t{1} << 32, kMin, kMax - 1},  // intrandom(INT_MIN, INT_MAX): the whole range
-        {0, std::int64_t{1} << 31, 0, kMax},            // getrandom(INT_MAX)
-        {0, kMin + std::int64_t{1}, 0, kMin + 2},       // getrandom(INT_MIN): n + 1 in 64 bits
+        {0, 10, 0, 9},
+        {1, 6, 1, 6},
+        {3, 1, 3, 3},
+        {0, 1, 0, 0},
+        {5, 0, 5, 5},
+        {5, -3, 5, 3},                                          // intrandom(5, 1): 3 to 5
+        {kMin, std::int64_t{1} << 32, kMin, kMax - 1},          // intrandom(INT_MIN, INT_MAX): the whole range
+        {0, std::int64_t{1} << 31, 0, kMax},                    // getrandom(INT_MAX)
+        {0, kMin + std::int64_t{1}, 0, kMin + 2},               // getrandom(INT_MIN): n + 1 in 64 bits
         {kMax, std::int64_t{kMin} - kMax + 1, kMax, kMin + 3},  // within hi + 2 .. lo
-        {0, 0, 0, 0},                                   // getrandom(-1)
+        {0, 0, 0, 0},                                           // getrandom(-1)
     };
     for (auto c : cases) {
         EXPECT_EQ(int_value(c.lo, c.span, 0), c.at0) << c.lo << " span " << c.span;

@@ -35,7 +35,7 @@ TEST(Rounding, ZahlrundenHalvesAwayWithGuard) {
     check(zahlrunden, "zahlrunden",
           {{2.5, 0, 3},
            {-2.5, 0, -3},
-           {1.005, 2, 1.01},   // just below the half as a double
+           {1.005, 2, 1.01},  // just below the half as a double
            {2.675, 2, 2.68},
            {-2.675, 2, -2.68},
            {0.004, 2, 0},
@@ -74,7 +74,7 @@ TEST(Rounding, SoftroundLeavesValuesBelowOneUnit) {
            {2.5, 0, 3},
            {1.25, 1, 1.3},
            {0.17, 2, 0.17},  // as 0.07 for zahlrunden
-           {99, -2, 99},  // below one hundred: left as it is
+           {99, -2, 99},     // below one hundred: left as it is
            {150, -2, 200},
            {1.5, 1000000000, 1.5}});
 }
@@ -97,7 +97,9 @@ TEST(Rounding, RoundtoevenExactHalvesToEven) {
 }
 
 TEST(Rounding, Roundfloat) {
-    struct { double x, step, want; } cases[] = {
+    struct {
+        double x, step, want;
+    } cases[] = {
         {7.3, 0.5, 7.5}, {-7.3, 0.5, -7.5}, {17, 5, 15},      {12.5, 5, 15},
         {5, 0, 0},       {7.25, 0.5, 7.5},  {-7.25, 0.5, -7}, {1e300, 1e-300, 1e300},
     };
@@ -106,7 +108,10 @@ TEST(Rounding, Roundfloat) {
 
 TEST(Rounding, WholeNumbers) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct { double x; ISC_LONG trunc, round; } cases[] = {
+    struct {
+        double x;
+        ISC_LONG trunc, round;
+    } cases[] = {
         {2.5, 2, 3},
         {-2.5, -2, -3},
         {-2.7, -2, -3},
@@ -122,8 +127,13 @@ TEST(Rounding, WholeNumbers) {
         EXPECT_EQ(present(f_truncate(&c.x)), c.trunc) << c.x;
         EXPECT_EQ(present(f_round(&c.x)), c.round) << c.x;
     }
-    struct { double x, floor, ceil, frac; } parts[] = {
-        {2.75, 2, 3, 0.75}, {-2.75, -3, -2, -0.75}, {0, 0, 0, 0}, {5, 5, 5, 0},
+    struct {
+        double x, floor, ceil, frac;
+    } parts[] = {
+        {2.75, 2, 3, 0.75},
+        {-2.75, -3, -2, -0.75},
+        {0, 0, 0, 0},
+        {5, 5, 5, 0},
     };
     for (auto c : parts) {
         EXPECT_EQ(present(f_floor(&c.x)), c.floor) << c.x;

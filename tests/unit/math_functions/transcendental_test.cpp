@@ -40,15 +40,29 @@ void check(std::initializer_list<Case> cases) {
 }
 
 TEST(Transcendental, PlainLibmCalls) {
-    check({{UDF_FN(f_exp), 1, std::exp(1.0)},       {UDF_FN(f_exp), 1000, N},     {UDF_FN(f_exp), -1000, 0},
+    check({{UDF_FN(f_exp), 1, std::exp(1.0)},
+           {UDF_FN(f_exp), 1000, N},
+           {UDF_FN(f_exp), -1000, 0},
            {UDF_FN(f_exp), -745, std::exp(-745.0)},  // a subnormal result is a value
-           {UDF_FN(f_ln), 1, 0},                      {UDF_FN(f_ln), 0, N},         {UDF_FN(f_ln), -1, N},
-           {UDF_FN(f_ln), kSub, std::log(kSub)},      {UDF_FN(f_ln), DBL_MAX, std::log(DBL_MAX)},
-           {UDF_FN(f_log10), 1000, 3},                {UDF_FN(f_log10), 0, N},      {UDF_FN(f_log10), -0.0, N},
-           {UDF_FN(f_sqrt), 2, std::sqrt(2.0)},       {UDF_FN(f_sqrt), -1, N},      {UDF_FN(f_sqrt), -0.0, -0.0},
-           {UDF_FN(sinhyp), 1, std::sinh(1.0)},       {UDF_FN(sinhyp), 1000, N},    {UDF_FN(coshyp), 0, 1},
-           {UDF_FN(coshyp), -1000, N},                {UDF_FN(tanhyp), 0, 0},       {UDF_FN(tanhyp), DBL_MAX, 1},
-           {UDF_FN(f_exp), kNaN, N},                  {UDF_FN(f_sqrt), kInf, N}});
+           {UDF_FN(f_ln), 1, 0},
+           {UDF_FN(f_ln), 0, N},
+           {UDF_FN(f_ln), -1, N},
+           {UDF_FN(f_ln), kSub, std::log(kSub)},
+           {UDF_FN(f_ln), DBL_MAX, std::log(DBL_MAX)},
+           {UDF_FN(f_log10), 1000, 3},
+           {UDF_FN(f_log10), 0, N},
+           {UDF_FN(f_log10), -0.0, N},
+           {UDF_FN(f_sqrt), 2, std::sqrt(2.0)},
+           {UDF_FN(f_sqrt), -1, N},
+           {UDF_FN(f_sqrt), -0.0, -0.0},
+           {UDF_FN(sinhyp), 1, std::sinh(1.0)},
+           {UDF_FN(sinhyp), 1000, N},
+           {UDF_FN(coshyp), 0, 1},
+           {UDF_FN(coshyp), -1000, N},
+           {UDF_FN(tanhyp), 0, 0},
+           {UDF_FN(tanhyp), DBL_MAX, 1},
+           {UDF_FN(f_exp), kNaN, N},
+           {UDF_FN(f_sqrt), kInf, N}});
 }
 
 TEST(Transcendental, PowerAndLogarithmToABase) {
@@ -58,13 +72,24 @@ TEST(Transcendental, PowerAndLogarithmToABase) {
         double x, y;
         Opt want;
     } const cases[] = {
-        {UDF_FN(f_power), 2, 10, 1024},  {UDF_FN(f_power), -8, 0.5, N},   {UDF_FN(f_power), 0, -1, N},
-        {UDF_FN(f_power), 10, 400, N},   {UDF_FN(f_power), 0, 0, 1},      {UDF_FN(f_power), DBL_MAX, 0.5, std::sqrt(DBL_MAX)},
-        {UDF_FN(f_log), 8, 2, 3},        {UDF_FN(f_log), 8, 1, N},        {UDF_FN(f_log), 1, 1, N},
-        {UDF_FN(f_log), 8, -2, N},       {UDF_FN(f_log), 0, 2, N},        {UDF_FN(f_log), 1, 2, 0},
-        {UDF_FN(f_log), 100, 10, 2},     {UDF_FN(f_log), 2, 8, 0.33333333333333337},
-        {UDF_FN(arctan2_rad), 1, -1, 2.356194490192345},                 {UDF_FN(arctan2_rad), 0, 0, 0},
-        {UDF_FN(arctan2_rad), -0.0, -1, -kPi},                           {UDF_FN(arctan2_rad), 1, 0, kPi / 2},
+        {UDF_FN(f_power), 2, 10, 1024},
+        {UDF_FN(f_power), -8, 0.5, N},
+        {UDF_FN(f_power), 0, -1, N},
+        {UDF_FN(f_power), 10, 400, N},
+        {UDF_FN(f_power), 0, 0, 1},
+        {UDF_FN(f_power), DBL_MAX, 0.5, std::sqrt(DBL_MAX)},
+        {UDF_FN(f_log), 8, 2, 3},
+        {UDF_FN(f_log), 8, 1, N},
+        {UDF_FN(f_log), 1, 1, N},
+        {UDF_FN(f_log), 8, -2, N},
+        {UDF_FN(f_log), 0, 2, N},
+        {UDF_FN(f_log), 1, 2, 0},
+        {UDF_FN(f_log), 100, 10, 2},
+        {UDF_FN(f_log), 2, 8, 0.33333333333333337},
+        {UDF_FN(arctan2_rad), 1, -1, 2.356194490192345},
+        {UDF_FN(arctan2_rad), 0, 0, 0},
+        {UDF_FN(arctan2_rad), -0.0, -1, -kPi},
+        {UDF_FN(arctan2_rad), 1, 0, kPi / 2},
     };
     for (auto c : cases) {
         double x = c.x, y = c.y;
@@ -182,9 +207,10 @@ TEST(Trigonometric, ArcCotangentIsTheInverseOfTheCotangent) {
 
 TEST(Transcendental, NullArguments) {
     double one = 1;
-    for (Unary f : {f_exp, f_ln, f_log10, f_sqrt, sinhyp, coshyp, tanhyp, cothyp, arsinh, arcosh, artanh, arcoth,
-                    sin_rad, cos_rad, tan_rad, cot_rad, sin_deg, cos_deg, tan_deg, cot_deg, arcsin_rad, arccos_rad,
-                    arcsin_deg, arccos_deg, arctan_rad, arctan_deg, arccot_rad, arccot_deg}) {
+    for (Unary f : {f_exp,      f_ln,       f_log10,    f_sqrt,     sinhyp,     coshyp,     tanhyp,
+                    cothyp,     arsinh,     arcosh,     artanh,     arcoth,     sin_rad,    cos_rad,
+                    tan_rad,    cot_rad,    sin_deg,    cos_deg,    tan_deg,    cot_deg,    arcsin_rad,
+                    arccos_rad, arcsin_deg, arccos_deg, arctan_rad, arctan_deg, arccot_rad, arccot_deg}) {
         EXPECT_EQ(f(nullptr), nullptr);
     }
     for (Binary f : {f_power, f_log, arctan2_rad}) {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "misc_functions/constants.h"
-#include "misc_functions/version.h"
 #include "misc_functions/nullhelpers.h"
+#include "misc_functions/version.h"
 #include "support/results.h"
 #include "udf/frame.h"
 
@@ -65,33 +65,54 @@ TEST(Nvl2, ChoosesByFirstArgument) {
 }
 
 struct AifCase {
-    const char* a, *op, *b;
+    const char *a, *op, *b;
     bool then;
 };
 
 TEST(Aif, ComparesUnderTheOperator) {
     const AifCase cases[] = {
-        {"10", "n>", "9", true},          {"10", ">", "9", false},  // texts: "1" sorts before "9"
-        {"10", "=", "10.0", false},       {"10", "n=", "10.0", true},
+        {"10", "n>", "9", true},
+        {"10", ">", "9", false},  // texts: "1" sorts before "9"
+        {"10", "=", "10.0", false},
+        {"10", "n=", "10.0", true},
         {"0.1", "n=", "0.100000001", true},  // equal in single precision
         {"0.1", "n=", "0.1000001", false},
-        {"nan", "n<>", "nan", true},      {"nan", "n=", "nan", false},
-        {"nan", "n<", "1", false},        {"nan", "n>=", "nan", false},
-        {"abc", "n<", "1", true},          // no number reads as 0
-        {"abc", "n=", "xyz", true},       {" 5x", "n=", "5", true},  // leading blanks, longest prefix
-        {"1", "n<=", "1", true},          {"2", "n>=", "1", true},  {"1", "n>", "1", false},
-        {"1e3", "n=", "1000", true},      {"-1", "n<", "0", true},
-        {"1e300", "n=", "1e301", true},   {"1e300", "n>", "1e301", false},  // both +inf in single precision
-        {"-1e39", "n<", "-1e300", false}, {"-1e39", "n<", "0", true},      {"3.5e38", "n>", "3.4e38", true},
+        {"nan", "n<>", "nan", true},
+        {"nan", "n=", "nan", false},
+        {"nan", "n<", "1", false},
+        {"nan", "n>=", "nan", false},
+        {"abc", "n<", "1", true},  // no number reads as 0
+        {"abc", "n=", "xyz", true},
+        {" 5x", "n=", "5", true},  // leading blanks, longest prefix
+        {"1", "n<=", "1", true},
+        {"2", "n>=", "1", true},
+        {"1", "n>", "1", false},
+        {"1e3", "n=", "1000", true},
+        {"-1", "n<", "0", true},
+        {"1e300", "n=", "1e301", true},
+        {"1e300", "n>", "1e301", false},  // both +inf in single precision
+        {"-1e39", "n<", "-1e300", false},
+        {"-1e39", "n<", "0", true},
+        {"3.5e38", "n>", "3.4e38", true},
         // Just above FLT_MAX rounds to FLT_MAX; from half a unit above, to infinity.
-        {"3.4028235e38", "n=", "3.4028234e38", true}, {"-3.4028235e38", "n=", "-3.4028234e38", true},
-        {"3.4028235677973366e38", "n>", "3.4028234e38", true}, {"3.4028235677973362e38", "n=", "3.4028234e38", true},
-        {"abc", "=", "abc", true},        {"abc", "<>", "abd", true}, {"abc", "<", "abd", true},
-        {"abd", ">", "abc", true},        {"abc", "<=", "abc", true}, {"abc", ">=", "abd", false},
-        {"\xE9", ">", "z", true},          // bytes compare unsigned
+        {"3.4028235e38", "n=", "3.4028234e38", true},
+        {"-3.4028235e38", "n=", "-3.4028234e38", true},
+        {"3.4028235677973366e38", "n>", "3.4028234e38", true},
+        {"3.4028235677973362e38", "n=", "3.4028234e38", true},
+        {"abc", "=", "abc", true},
+        {"abc", "<>", "abd", true},
+        {"abc", "<", "abd", true},
+        {"abd", ">", "abc", true},
+        {"abc", "<=", "abc", true},
+        {"abc", ">=", "abd", false},
+        {"\xE9", ">", "z", true},  // bytes compare unsigned
         {"", "<", "a", true},
-        {"a", "!=", "b", false},          {"a", " =", "a", false},  {"a", "==", "a", false},
-        {"1", "n", "1", false},           {"1", "n==", "1", false}, {"1", "", "1", false},
+        {"a", "!=", "b", false},
+        {"a", " =", "a", false},
+        {"a", "==", "a", false},
+        {"1", "n", "1", false},
+        {"1", "n==", "1", false},
+        {"1", "", "1", false},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " " + c.op + " " + c.b);

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -51,8 +51,7 @@ std::set<std::string> needed_libraries(const std::string& lib) {
         const char* tag = std::strstr(line, "(NEEDED)");
         const char* b = tag ? std::strchr(tag, '[') : nullptr;
         const char* e = b ? std::strchr(b, ']') : nullptr;
-        if (b && e && std::strncmp(b + 1, "libasan", 7) && std::strncmp(b + 1, "libubsan", 8))
-            needed.emplace(b + 1, e);
+        if (b && e && std::strncmp(b + 1, "libasan", 7) && std::strncmp(b + 1, "libubsan", 8)) needed.emplace(b + 1, e);
     }
     pclose(p);
     return needed;
@@ -74,8 +73,7 @@ TEST_P(Exports, RegisteredNamesAreExportedAndNothingElse) {
     const auto want = registered(GetParam());
     ASSERT_FALSE(want.empty());
     for (auto& n : want) EXPECT_NE(dlsym(h, n.c_str()), nullptr) << n << " is registered but not exported";
-    for (auto& n : exported_c_symbols(lib))
-        EXPECT_TRUE(want.count(n)) << n << " is exported but not registered";
+    for (auto& n : exported_c_symbols(lib)) EXPECT_TRUE(want.count(n)) << n << " is exported but not registered";
     dlclose(h);
 }
 
@@ -93,9 +91,9 @@ TEST(Linking, FileudfNeedsOnlyIbUtilAndLibc) {
 TEST(Linking, UdflibNeedsClientLibraryIbUtilAndIcu) {
     const auto needed = needed_libraries(std::string(UDF_DIR) + "/udflib.so");
     for (const char* lib : {"libfbclient.so.2", "libib_util.so"}) EXPECT_TRUE(needed.count(lib)) << lib;
-    EXPECT_TRUE(std::any_of(needed.begin(), needed.end(),
-                            [](const std::string& n) { return n.rfind("libicuuc.so", 0) == 0; }))
-        << "udflib does not link ICU's common library";
+    EXPECT_TRUE(std::any_of(needed.begin(), needed.end(), [](const std::string& n) {
+        return n.rfind("libicuuc.so", 0) == 0;
+    })) << "udflib does not link ICU's common library";
 }
 
 TEST(Declarations, ReservedAndBuiltinNamesAreRenamed) {
@@ -107,8 +105,8 @@ TEST(Declarations, ReservedAndBuiltinNamesAreRenamed) {
 // A name a later version takes is renamed for every version, and its first
 // version is known; each version keeps the names of the one before.
 TEST(Declarations, NamesOfLaterVersionsAreRenamedToo) {
-    const std::pair<const char*, int> cases[] = {
-        {"year", 3}, {"if", 3}, {"crypt_hash", 4}, {"quarter", 5}, {"ltrim", 6}, {"rtrim", 6}, {"btrim", 6}, {"mid", 0}};
+    const std::pair<const char*, int> cases[] = {{"year", 3},  {"if", 3},    {"crypt_hash", 4}, {"quarter", 5},
+                                                 {"ltrim", 6}, {"rtrim", 6}, {"btrim", 6},      {"mid", 0}};
     for (auto [name, since] : cases) {
         EXPECT_EQ(udf::decl::taken_since(name), since) << name;
         EXPECT_EQ(udf::decl::needs_rename(name), since != 0) << name;
@@ -147,8 +145,7 @@ TEST(Declarations, EveryTextResultFitsAFetch) {
         for (auto& e : udf::decl::functions(m)) {
             const auto& r = e.function->result;
             if (r.type != udf::reg::Type::CString || r.form == udf::reg::Form::Parameter) continue;
-            const std::size_t bytes =
-                static_cast<std::size_t>(r.length) * (r.charset == udf::reg::Charset::Utf8 ? 4 : 1);
+            const std::size_t bytes = static_cast<std::size_t>(r.length) * (r.charset == udf::reg::Charset::Utf8 ? 4 : 1);
             EXPECT_LE(bytes, 32765u) << e.function->name << " returns CSTRING(" << r.length << ")";
         }
 }

@@ -59,7 +59,8 @@ std::vector<std::vector<int>> combinations(const std::vector<std::size_t>& nums,
 }
 
 TEST(FloatingPointTraps, NoFunctionDividesByZero) {
-    struct sigaction sa {}, old {};
+    struct sigaction sa {
+    }, old{};
     sa.sa_handler = on_fpe;
     sigemptyset(&sa.sa_mask);
     ASSERT_EQ(sigaction(SIGFPE, &sa, &old), 0);

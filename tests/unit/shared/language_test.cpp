@@ -26,10 +26,21 @@ TEST(Language, SpecialCodes) {
         const char* code;
         int want;
     } cases[] = {
-        {"us", 0}, {"US", 0}, {"uk", 0}, {"UK", 0}, {"w2", 28}, {"de", 1}, {"DE", 1}, {"deu", 1},
-        {"xx", -1}, {"zz", -1}, {"d", -1}, {"", -1},
+        {"us", 0},
+        {"US", 0},
+        {"uk", 0},
+        {"UK", 0},
+        {"w2", 28},
+        {"de", 1},
+        {"DE", 1},
+        {"deu", 1},
+        {"xx", -1},
+        {"zz", -1},
+        {"d", -1},
+        {"", -1},
         // Pairs are looked up anywhere in the index text: "k-" lies in "uk-".
-        {"k-", 0}, {"-d", 0},
+        {"k-", 0},
+        {"-d", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(decode_language(c.code), c.want) << '"' << c.code << '"';
     EXPECT_EQ(decode_language(nullptr), -1);

@@ -54,10 +54,14 @@ unsigned cyr_latin(unsigned b) {
         return c == '_' ? '_' : c + 0x20;
     }
     switch (b) {
-        case 0xA8: case 0xAA: return 'E';
-        case 0xAF: case 0xB2: return 'I';
-        case 0xB3: case 0xBF: return 'i';
-        case 0xB8: case 0xBA: return 'e';
+        case 0xA8:
+        case 0xAA: return 'E';
+        case 0xAF:
+        case 0xB2: return 'I';
+        case 0xB3:
+        case 0xBF: return 'i';
+        case 0xB8:
+        case 0xBA: return 'e';
     }
     return b;
 }
@@ -96,8 +100,9 @@ TEST(CaseTables, EveryByteMapsAsDescribed) {
 }
 
 TEST(CaseTables, UpperAndLowerAreInverseOnEveryLetter) {
-    const std::pair<const unsigned char*, const unsigned char*> pairs[] = {
-        {StringUpTab, udf::str::StringLoTab}, {udf::str::upper_win1251, udf::str::lower_win1251}};
+    const std::pair<const unsigned char*, const unsigned char*> pairs[] = {{StringUpTab, udf::str::StringLoTab},
+                                                                           {udf::str::upper_win1251,
+                                                                            udf::str::lower_win1251}};
     for (auto [up, lo] : pairs) {
         for (unsigned b = 0; b < 256; ++b) {
             if (up[b] != b) {
@@ -118,13 +123,17 @@ struct StrCase {
 
 TEST(CaseFunctions, Examples) {
     const StrCase cases[] = {
-        {upper, "stra\xDF" "e", "STRA\xDF" "E"},  // ß has no capital
+        {upper,
+         "stra\xDF"
+         "e",
+         "STRA\xDF"
+         "E"},                                    // ß has no capital
         {upper, "\xFF\xF0\xF7", "\xFF\xF0\xF7"},  // ÿ ð ÷ unchanged
         {upper, "", ""},
         {lower, "\xD0\xD7\xC9LAN", "\xD0\xD7\xE9lan"},  // Ð × unchanged, É to é
         {rupper, "\xF9\xF3\xEA\xE0 \xB8\xBA\xBF\xB3", "\xD9\xD3\xCA\xC0 \xA8\xAA\xAF\xB2"},  // щука ёєїі
         {rlower, "\xD9\xD3\xCA\xC0 \xA8\xAA\xAF\xB2", "\xF9\xF3\xEA\xE0 \xB8\xBA\xBF\xB3"},
-        {rlatin, "\xD9\xF3\xEA\xE0", "Suka"},                    // Щука
+        {rlatin, "\xD9\xF3\xEA\xE0", "Suka"},                             // Щука
         {rlatin, "\xEE\xE1\xFA\xE5\xEC \xF1\xEE\xEB\xFC", "ob_em sol_"},  // объем соль: hard and soft signs
         {propercase, "hELLO wORLD", "Hello World"},
         {propercase, "\xE9LAN", "\xC9lan"},  // élan
@@ -134,7 +143,9 @@ TEST(CaseFunctions, Examples) {
         {rot13, "Hello, World!", "Uryyb, Jbeyq!"},
         {rot13, "az AZ nm NM \xE9", "nm NM az AZ \xE9"},
         {reverse, "", ""},
-        {reverse, "ab\xE9z", "z\xE9" "ba"},
+        {reverse, "ab\xE9z",
+         "z\xE9"
+         "ba"},
     };
     for (const auto& c : cases) EXPECT_EQ(call(c.fn, c.in), c.out) << c.in;
 }
@@ -157,11 +168,11 @@ TEST(CaseFunctions, SuccessorAndPredecessorWrapModulo256) {
         const char* out;
     };
     const Case cases[] = {
-        {successor, "a", 1, "b"},       {successor, "z", 1, "{"},      {successor, "\xFF", 1, ""},
-        {successor, "abc", 0, "a"},     {successor, "", 65, "A"},      {successor, "a", 257, "b"},
-        {successor, "a", -1, "`"},      {successor, "\x01", -1, ""},   {successor, "a", INT32_MIN, "a"},
-        {predecessor, "a", 97, ""},     {predecessor, "a", 353, ""},   {predecessor, "b", 1, "a"},
-        {predecessor, "", 1, "\xFF"},   {predecessor, "a", -1, "b"},   {predecessor, "a", INT32_MIN, "a"},
+        {successor, "a", 1, "b"},           {successor, "z", 1, "{"},    {successor, "\xFF", 1, ""},
+        {successor, "abc", 0, "a"},         {successor, "", 65, "A"},    {successor, "a", 257, "b"},
+        {successor, "a", -1, "`"},          {successor, "\x01", -1, ""}, {successor, "a", INT32_MIN, "a"},
+        {predecessor, "a", 97, ""},         {predecessor, "a", 353, ""}, {predecessor, "b", 1, "a"},
+        {predecessor, "", 1, "\xFF"},       {predecessor, "a", -1, "b"}, {predecessor, "a", INT32_MIN, "a"},
         {predecessor, "a", INT32_MAX, "b"},
     };
     for (const auto& c : cases) EXPECT_EQ(take(c.fn(c.s, &c.n)).value_or("<NULL>"), c.out) << c.s << " " << c.n;

@@ -41,7 +41,7 @@ TEST(Inttostr, IntegerConversions) {
         {42, "%.d", "42"},
         {0, "%.0d", ""},
         {42, "No. %d of 9", "No. 42 of 9"},
-        {42, "abc", "abc"},                 // no conversion: the literal text
+        {42, "abc", "abc"},  // no conversion: the literal text
         {42, "", ""},
         {42, "100%%", "100%"},
         {42, "%%%d", "%42"},
@@ -53,9 +53,38 @@ TEST(Inttostr, IntegerConversions) {
 
 TEST(Inttostr, HostileFormatsAreRejected) {
     const char* formats[] = {
-        "%s", "%n", "%p", "%c", "%*d", "%.*d", "%ld", "%lld", "%hd", "%hhd", "%zd", "%jd", "%qd", "%Lf",
-        "%d%d", "%d %s", "%", "abc%", "%5", "%.", "%-", "%f", "%e", "%g", "%a", "%1$d", "%'d", "%m",
-        "%100001d", "%.100001d", "%99999999999999999999d", "%4294967338d",
+        "%s",
+        "%n",
+        "%p",
+        "%c",
+        "%*d",
+        "%.*d",
+        "%ld",
+        "%lld",
+        "%hd",
+        "%hhd",
+        "%zd",
+        "%jd",
+        "%qd",
+        "%Lf",
+        "%d%d",
+        "%d %s",
+        "%",
+        "abc%",
+        "%5",
+        "%.",
+        "%-",
+        "%f",
+        "%e",
+        "%g",
+        "%a",
+        "%1$d",
+        "%'d",
+        "%m",
+        "%100001d",
+        "%.100001d",
+        "%99999999999999999999d",
+        "%4294967338d",
     };
     const ISC_LONG n = 42;
     for (auto* f : formats) EXPECT_EQ(take(inttostr(&n, f)), kRejected) << f;
@@ -137,8 +166,8 @@ TEST(Floattostr, FloatingConversions) {
 
 TEST(Floattostr, HostileFormatsAreRejected) {
     const char* formats[] = {
-        "%s", "%n", "%p", "%c", "%*f", "%.*f", "%lf", "%Lf", "%hf", "%f%f", "%d%f", "%", "x%", "%5",
-        "%.", "%1$f", "%'f", "%100001f", "%.100001f", "%.99999999999f",
+        "%s",   "%n", "%p", "%c", "%*f", "%.*f", "%lf", "%Lf",      "%hf",       "%f%f",
+        "%d%f", "%",  "x%", "%5", "%.",  "%1$f", "%'f", "%100001f", "%.100001f", "%.99999999999f",
     };
     const double x = 1.5;
     for (auto* f : formats) EXPECT_EQ(take(floattostr(&x, f)), kRejected) << f;

@@ -34,7 +34,7 @@ TEST(Pad, FillsToWidth) {
         {"abc", "-", 0, "abc", "abc", "abc"},
         {"abc", "-", -5, "abc", "abc", "abc"},
         {"abc", "-", INT_MIN, "abc", "abc", "abc"},
-        {"ab", "", 6, "ab", "ab", "ab"},                // nothing to repeat: unpadded
+        {"ab", "", 6, "ab", "ab", "ab"},  // nothing to repeat: unpadded
         {"ab", "0123456789", 5, "ab012", "789ab", "01ab0"},
         {"ab", "-", 32765, "ab" + std::string(32763, '-'), std::string(32763, '-') + "ab",
          std::string(16382, '-') + "ab" + std::string(16381, '-')},
@@ -69,7 +69,7 @@ TEST(Pad, LongFillRepeatsInOrder) {
 
 struct TrimCase {
     const char* s;
-    const char* l, *r, *lr;
+    const char *l, *r, *lr;
 };
 
 TEST(Trim, WhiteSpaceAtTheEnds) {
@@ -95,9 +95,14 @@ TEST(RepeatTrim, CollapsesRunsOfTheFirstByte) {
         const char* c;
         const char* want;
     } const cases[] = {
-        {"a,,,b,,c", ",", "a,b,c"}, {"a,,,b,,c", ",;", "a,b,c"}, {"a,,,b,,c", "", "a,,,b,,c"},
-        {"a,,,b,,c", nullptr, "a,,,b,,c"}, {",,a,,", ",", ",a,"}, {"aaaa", "a", "a"},
-        {"", ",", ""}, {"a;;b", ",", "a;;b"},
+        {"a,,,b,,c", ",", "a,b,c"},
+        {"a,,,b,,c", ",;", "a,b,c"},
+        {"a,,,b,,c", "", "a,,,b,,c"},
+        {"a,,,b,,c", nullptr, "a,,,b,,c"},
+        {",,a,,", ",", ",a,"},
+        {"aaaa", "a", "a"},
+        {"", ",", ""},
+        {"a;;b", ",", "a;;b"},
     };
     for (auto& c : cases) EXPECT_EQ(text(repeattrim(c.s, c.c)), c.want) << c.s << " " << (c.c ? c.c : "NULL");
     EXPECT_EQ(repeattrim(nullptr, ","), nullptr);
@@ -108,10 +113,13 @@ TEST(Strip, RemoveOrKeepSetMembers) {
     struct {
         const char* s;
         const char* set;
-        const char* strip, *hold;
+        const char *strip, *hold;
     } const cases[] = {
-        {"a-b c", "- ", "abc", "- "},   {"a-b c", "", "a-b c", ""},   {"", "abc", "", ""},
-        {"aabbcc", "cba", "", "aabbcc"}, {"x\xE9y\xA0", "\xA0\xE9", "xy", "\xE9\xA0"},
+        {"a-b c", "- ", "abc", "- "},
+        {"a-b c", "", "a-b c", ""},
+        {"", "abc", "", ""},
+        {"aabbcc", "cba", "", "aabbcc"},
+        {"x\xE9y\xA0", "\xA0\xE9", "xy", "\xE9\xA0"},
         {"abc", "bb", "ac", "b"},
     };
     for (auto& c : cases) {
@@ -124,8 +132,8 @@ TEST(Strip, RemoveOrKeepSetMembers) {
 }
 
 TEST(Strrm, RemovesOneByte) {
-    const std::pair<ISC_LONG, Text> abc[] = {
-        {1, "ac"}, {0, "bc"}, {2, "ab"}, {3, "ab"}, {5, "ab"}, {-1, "ab"}, {INT_MIN, "ab"}, {INT_MAX, "ab"}};
+    const std::pair<ISC_LONG, Text> abc[] = {{1, "ac"}, {0, "bc"},  {2, "ab"},       {3, "ab"},
+                                             {5, "ab"}, {-1, "ab"}, {INT_MIN, "ab"}, {INT_MAX, "ab"}};
     for (auto& [i, want] : abc) EXPECT_EQ(text(strrm("abc", &i)), want) << i;
     const ISC_LONG zero = 0;
     EXPECT_EQ(text(strrm("a", &zero)), "");

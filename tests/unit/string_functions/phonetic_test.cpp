@@ -28,14 +28,34 @@ TEST(Soundex, Keys) {
     // The first code is compared with the first byte itself, not with its
     // code, and skipped bytes (vowels, h, w) do not separate equal codes.
     const Case cases[] = {
-        {"", " 0000"},          {"a", "A0000"},         {"Lee", "L0000"},       {"1st", "12300"},
-        {"Robert", "R1630"},    {"Rupert", "R1630"},    {"robert", "R1630"},    {"Tymczak", "T5200"},
-        {"Pfister", "P1236"},   {"Ashcraft", "A2613"},  {"M\xFCller", "M4600"}, {"Mueller", "M4600"},
-        {"Miller", "M4600"},    {"Schmidt", "S2530"},   {"Schmitt", "S2530"},   {"Schmid", "S2530"},
-        {"Meier", "M6000"},     {"Maier", "M6000"},     {"Mayer", "M6000"},     {"Meyer", "M6000"},
-        {"Bb", "B1000"},        {"11", "10000"},        {"Washington", "W2523"},
-        {"\xE9" "cole", "\xE9" "2400"},  // toupper of the C locale leaves é
-        {"x-B 9 \xC7 P", "X1000"},       // digits, blanks and bytes from 128 have no code
+        {"", " 0000"},
+        {"a", "A0000"},
+        {"Lee", "L0000"},
+        {"1st", "12300"},
+        {"Robert", "R1630"},
+        {"Rupert", "R1630"},
+        {"robert", "R1630"},
+        {"Tymczak", "T5200"},
+        {"Pfister", "P1236"},
+        {"Ashcraft", "A2613"},
+        {"M\xFCller", "M4600"},
+        {"Mueller", "M4600"},
+        {"Miller", "M4600"},
+        {"Schmidt", "S2530"},
+        {"Schmitt", "S2530"},
+        {"Schmid", "S2530"},
+        {"Meier", "M6000"},
+        {"Maier", "M6000"},
+        {"Mayer", "M6000"},
+        {"Meyer", "M6000"},
+        {"Bb", "B1000"},
+        {"11", "10000"},
+        {"Washington", "W2523"},
+        {"\xE9"
+         "cole",
+         "\xE9"
+         "2400"},                   // toupper of the C locale leaves é
+        {"x-B 9 \xC7 P", "X1000"},  // digits, blanks and bytes from 128 have no code
     };
     for (const auto& c : cases) EXPECT_EQ(take(soundex(c.in)), c.out) << c.in;
 }
@@ -46,18 +66,39 @@ TEST(Soundex, LongInputStopsAfterFourDigits) {
 
 TEST(GSoundex, Keys) {
     const Case cases[] = {
-        {"Schmidt", "CMYD"}, {"Schmitt", "CMYD"}, {"Schmid", "CMYD"},
-        {"Meier", "MAYR"},   {"Maier", "MAYR"},   {"Mayer", "MAYR"},  {"Meyer", "MAYR"},
-        {"M\xFCller", "MYLR"}, {"Mueller", "MYLR"}, {"Miller", "MYLR"},
-        {"B\xE4" "cker", "BCR"}, {"Becker", "BCR"},
+        {"Schmidt", "CMYD"},
+        {"Schmitt", "CMYD"},
+        {"Schmid", "CMYD"},
+        {"Meier", "MAYR"},
+        {"Maier", "MAYR"},
+        {"Mayer", "MAYR"},
+        {"Meyer", "MAYR"},
+        {"M\xFCller", "MYLR"},
+        {"Mueller", "MYLR"},
+        {"Miller", "MYLR"},
+        {"B\xE4"
+         "cker",
+         "BCR"},
+        {"Becker", "BCR"},
         // A U written as "@" takes no part in the group scan, and the scan
         // sees the bytes as earlier groups left them.
-        {"Bauer", "BAUR"},   {"Aue", "AU"},       {"Pfau", "VAU"},    {"Quast", "CVASD"},
-        {"Robert", "ROBRD"}, {"Rupert", "RUBRD"}, {"Tymczak", "DYMCAC"}, {"Pfister", "VYSDR"},
+        {"Bauer", "BAUR"},
+        {"Aue", "AU"},
+        {"Pfau", "VAU"},
+        {"Quast", "CVASD"},
+        {"Robert", "ROBRD"},
+        {"Rupert", "RUBRD"},
+        {"Tymczak", "DYMCAC"},
+        {"Pfister", "VYSDR"},
         {"Ashcraft", "ASCRAVD"},
         {"Strau\xDF", "SDRAU"},  // ß is not kept by the first filter
-        {"Goethe", "C\xD6" "D"}, // OE becomes Ö, which survives
-        {"12345", ""},       {"\xC4", ""},        {"", ""},           {"-- --", ""},
+        {"Goethe",
+         "C\xD6"
+         "D"},  // OE becomes Ö, which survives
+        {"12345", ""},
+        {"\xC4", ""},
+        {"", ""},
+        {"-- --", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(take(gsoundex(c.in)), c.out) << c.in;
 }
@@ -86,8 +127,8 @@ TEST(GSoundex, EveryByteAlone) {
 // pair is two single bytes, a repeated key byte written once.
 TEST(GSoundex, EveryPairOfKeptBytes) {
     const std::pair<const char*, const char*> groups[] = {
-        {"SC", "C"}, {"SZ", "C"}, {"CZ", "C"},  {"TZ", "C"},  {"TS", "C"},  {"DS", "C"},
-        {"KS", "X"}, {"QU", "CV"}, {"PF", "V"}, {"PH", "V"},  {"UE", "Y"},  {"AE", ""},
+        {"SC", "C"},    {"SZ", "C"},  {"CZ", "C"},  {"TZ", "C"},  {"TS", "C"},  {"DS", "C"},
+        {"KS", "X"},    {"QU", "CV"}, {"PF", "V"},  {"PH", "V"},  {"UE", "Y"},  {"AE", ""},
         {"OE", "\xD6"}, {"EI", "AY"}, {"EY", "AY"}, {"EU", "OY"}, {"AU", "AU"}, {"OU", "U"},
     };
     const std::string kept = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC4\xD6\xDC";
@@ -123,9 +164,9 @@ std::string keyup_of(unsigned b) {
         unsigned from, to;
         const char* w;
     };
-    const R table[] = {{0xC0, 0xC5, "A"}, {0xC6, 0xC6, "AE"}, {0xC7, 0xC7, "C"}, {0xC8, 0xCB, "E"},
-                       {0xCC, 0xCF, "I"}, {0xD0, 0xD0, "D"},  {0xD1, 0xD1, "N"}, {0xD2, 0xD6, "O"},
-                       {0xD8, 0xD8, "OE"}, {0xD9, 0xDC, "U"}, {0xDD, 0xDD, "Y"}, {0xDF, 0xDF, "SS"}};
+    const R table[] = {{0xC0, 0xC5, "A"},  {0xC6, 0xC6, "AE"}, {0xC7, 0xC7, "C"}, {0xC8, 0xCB, "E"},
+                       {0xCC, 0xCF, "I"},  {0xD0, 0xD0, "D"},  {0xD1, 0xD1, "N"}, {0xD2, 0xD6, "O"},
+                       {0xD8, 0xD8, "OE"}, {0xD9, 0xDC, "U"},  {0xDD, 0xDD, "Y"}, {0xDF, 0xDF, "SS"}};
     for (const R& r : table)
         if (u >= r.from && u <= r.to) return r.w;
     return "";
@@ -141,12 +182,22 @@ TEST(Keyup, EveryByteAlone) {
 
 TEST(Keyup, MaxLen) {
     const NCase cases[] = {
-        {"M\xFCller-L\xFC" "denscheidt", 10, "MULLERLUDE"},
+        {"M\xFCller-L\xFC"
+         "denscheidt",
+         10, "MULLERLUDE"},
         {"\xC6sop", 10, "AESOP"},
-        {"\xC6" "ble", 1, "A"},  // no room for the second letter of a pair
-        {"\xC6" "ble", 2, "AE"},
-        {"stra\xDF" "e", 5, "STRAS"},
-        {"stra\xDF" "e", 100, "STRASSE"},
+        {"\xC6"
+         "ble",
+         1, "A"},  // no room for the second letter of a pair
+        {"\xC6"
+         "ble",
+         2, "AE"},
+        {"stra\xDF"
+         "e",
+         5, "STRAS"},
+        {"stra\xDF"
+         "e",
+         100, "STRASSE"},
         {"abc", 0, ""},
         {"abc", 1, "A"},
         {"abc", -7, ""},
@@ -179,7 +230,10 @@ TEST(Collatebr, EveryByte) {
     for (unsigned b = 1; b < 256; ++b)
         EXPECT_EQ(static_cast<unsigned char>(out[b - 1]), expected(b)) << "byte 0x" << std::hex << b;
     EXPECT_EQ(take(collatebr("a\xE7\xE3o")), "aCAo");
-    EXPECT_EQ(take(collatebr("Stra\xDF" "e")), "Stra\xDF" "e");
+    EXPECT_EQ(take(collatebr("Stra\xDF"
+                             "e")),
+              "Stra\xDF"
+              "e");
 }
 
 TEST(Telefonnr, DigitsAndMask) {
@@ -200,7 +254,8 @@ TEST(Telefonnr, DigitsAndMask) {
         {std::string(30000, 'x') + "12", 100, std::string(100, '*')},
         {"1", 32765, std::string(32765, '*')},
     };
-    for (const auto& c : cases) EXPECT_EQ(take(telefonnr(c.in.c_str(), &c.n)), c.out) << c.in.substr(0, 20) << " " << c.n;
+    for (const auto& c : cases)
+        EXPECT_EQ(take(telefonnr(c.in.c_str(), &c.n)), c.out) << c.in.substr(0, 20) << " " << c.n;
     const ISC_LONG beyond = 32766;  // longer than any fetchable text
     EXPECT_EQ(telefonnr("1", &beyond), nullptr);
 }

@@ -21,8 +21,8 @@ TEST(Compare, UnsignedBytes) {
         const char* b;
         ISC_LONG cmp, equal;
     } cases[] = {
-        {"a", "A", 1, 0},  {"a", "b", -1, 0}, {"b", "a", 1, 0},  {"\xe9", "z", 1, 0},
-        {"", "", 0, 1},    {"ab", "abc", -1, 0}, {"abc", "abc", 0, 1}, {"", "a", -1, 0},
+        {"a", "A", 1, 0}, {"a", "b", -1, 0},    {"b", "a", 1, 0},     {"\xe9", "z", 1, 0},
+        {"", "", 0, 1},   {"ab", "abc", -1, 0}, {"abc", "abc", 0, 1}, {"", "a", -1, 0},
     };
     for (auto& c : cases) {
         EXPECT_EQ(take(r_strcmp(c.a, c.b)), c.cmp) << c.a << " " << c.b;
@@ -38,7 +38,7 @@ TEST(Stringcount, NonOverlappingAndEmpty) {
         const char* pattern;
         std::optional<ISC_LONG> want;
     } cases[] = {
-        {"abcabc", "bc", 2}, {"aaa", "aa", 1},    {"aaaa", "aa", 2}, {"abc", "abcd", 0},
+        {"abcabc", "bc", 2}, {"aaa", "aa", 1},        {"aaaa", "aa", 2},       {"abc", "abcd", 0},
         {"abc", "x", 0},     {"", "a", std::nullopt}, {"a", "", std::nullopt}, {"abc", "abc", 1},
     };
     for (auto& c : cases) {
@@ -62,18 +62,22 @@ const ReplaceCase kReplaceCases[] = {
     {"Hello hello", "HELLO", "bye", 1, 0, "Hello hello"},
     {"Hello hello", "hello", "bye", 1, 0, "Hello bye"},
     {"Hello hello", "", "bye", 1, 0, ""},
-    {"abc", "abcdef", "x", 1, 0, "abc"},        // no match, shorter replacement
+    {"abc", "abcdef", "x", 1, 0, "abc"},  // no match, shorter replacement
     {"abc", "abcdef", "x", 1, 1, "abc"},
-    {"aaa", "a", "aa", 1, 0, "aaaaaa"},         // the replacement is not searched again
-    {"aaa", "aa", "b", 1, 0, "ba"},             // matches never overlap
-    {"\xc9t\xe9", "\xe9", "e", 1, 1, "ete"},    // É and é fold together
+    {"aaa", "a", "aa", 1, 0, "aaaaaa"},       // the replacement is not searched again
+    {"aaa", "aa", "b", 1, 0, "ba"},           // matches never overlap
+    {"\xc9t\xe9", "\xe9", "e", 1, 1, "ete"},  // É and é fold together
     {"\xc9t\xe9", "\xe9", "e", 1, 0, "\xc9te"},
-    {"stra\xdf" "e", "SS", "x", 1, 1, "stra\xdf" "e"},  // ß has no upper case in the table
+    {"stra\xdf"
+     "e",
+     "SS", "x", 1, 1,
+     "stra\xdf"
+     "e"},  // ß has no upper case in the table
     {"a-b-c", "-", "", 1, 0, "abc"},
     {"abab", "ab", "", 0, 0, "ab"},
     {"xyz", "xyz", "", 1, 1, ""},
     {"", "a", "b", 1, 1, ""},
-    {"abc", "c", "CDE", 7, 3, "abCDE"},          // any nonzero switch counts as set
+    {"abc", "c", "CDE", 7, 3, "abCDE"},  // any nonzero switch counts as set
 };
 
 TEST(Replacestring, Cases) {
@@ -97,7 +101,7 @@ TEST(Replace, EveryOccurrenceCaseSensitive) {
         const char* want;
     } cases[] = {
         {"a-b-c", "-", "", "abc"}, {"a-b-c", "-", "--", "a--b--c"}, {"aAa", "a", "b", "bAb"},
-        {"aaa", "aa", "x", "xa"},  {"abc", "", "x", "abc"},         // an empty find leaves s as it is
+        {"aaa", "aa", "x", "xa"},  {"abc", "", "x", "abc"},  // an empty find leaves s as it is
         {"", "", "", ""},          {"abc", "abcd", "", "abc"},      {"abc", "abc", "", ""},
     };
     for (auto& c : cases) EXPECT_EQ(take(replace(c.s, c.find, c.repl)), c.want) << c.s << " / " << c.find;
@@ -122,10 +126,15 @@ TEST(Replace, ResultsFarBeyond32K) {
     struct Case {
         std::string s, find, repl;
     } cases[] = {
-        {std::string(10000, 'x'), "x", "0123456789"},                   // 10,000 -> 100,000
-        {std::string(32765, '-'), "-", "abcd"},                         // 32,765 -> 131,060
-        {[] { std::string t; for (int i = 0; i < 20000; ++i) t += "ab;"; return t; }(), ";", "<br/>"},
-        {std::string(100000, 'a') + "tail", "aaaa", "b"},               // 100,004 -> 25,004
+        {std::string(10000, 'x'), "x", "0123456789"},  // 10,000 -> 100,000
+        {std::string(32765, '-'), "-", "abcd"},        // 32,765 -> 131,060
+        {[] {
+             std::string t;
+             for (int i = 0; i < 20000; ++i) t += "ab;";
+             return t;
+         }(),
+         ";", "<br/>"},
+        {std::string(100000, 'a') + "tail", "aaaa", "b"},  // 100,004 -> 25,004
     };
     for (auto& c : cases) {
         const std::string want = reference(c.s, c.find, c.repl);
@@ -174,7 +183,7 @@ TEST(Replace, SqlResultsStopOneBeyondTheLongestCString) {
         {std::string(63, 'x') + std::string(509, 'z'), "x", std::string(512, 'y'), 1, 32765},  // whole
         {std::string(40000, ' '), "x", "y", 1, 40000},  // blanks at the cut are refused too
         {std::string(20000, 'z') + "x" + std::string(20000, 'z'), "x", "", 1, 40000},  // cut in the copied text
-        {std::string(20000, 'z') + "xx", "x", std::string(32765, 'y'), 0, 52766},   // cut in the replacement
+        {std::string(20000, 'z') + "xx", "x", std::string(32765, 'y'), 0, 52766},      // cut in the replacement
     };
     for (auto& c : cases) {
         std::string want = c.s;
@@ -200,8 +209,8 @@ TEST(Replace, SqlResultsStopOneBeyondTheLongestCString) {
             EXPECT_TRUE(*got == want);
         }
         // The shared routine keeps the whole text.
-        const auto whole = take(intern_replacestring(c.s.c_str(), c.find.c_str(), c.repl.c_str(),
-                                                     c.every ? &all : &first, &exact, 0));
+        const auto whole =
+            take(intern_replacestring(c.s.c_str(), c.find.c_str(), c.repl.c_str(), c.every ? &all : &first, &exact, 0));
         ASSERT_TRUE(whole);
         EXPECT_EQ(whole->size(), c.size);
     }
@@ -230,10 +239,12 @@ TEST(Replace, NearMissesForEveryPatternLength) {
         // routine gives the whole text.
         EXPECT_EQ(take(replace(s.c_str(), find.c_str(), "<>")), want.substr(0, udf::kOverlongResult)) << len;
         const ISC_LONG exact = 0;
-        EXPECT_EQ(take(intern_replacestring(s.c_str(), find.c_str(), "<>", &all, &exact, udf::kWorkingMemory)), want) << len;
+        EXPECT_EQ(take(intern_replacestring(s.c_str(), find.c_str(), "<>", &all, &exact, udf::kWorkingMemory)), want)
+            << len;
         EXPECT_EQ(take(stringcount(s.c_str(), find.c_str())), static_cast<ISC_LONG>(count)) << len;
         std::string upper_find = std::string(len - 1, 'A') + "B";
-        EXPECT_EQ(take(intern_replacestring(s.c_str(), upper_find.c_str(), "<>", &all, &fold, udf::kWorkingMemory)), want) << len;
+        EXPECT_EQ(take(intern_replacestring(s.c_str(), upper_find.c_str(), "<>", &all, &fold, udf::kWorkingMemory)), want)
+            << len;
         // Only the last len bytes match when the text is the pattern's tail.
         EXPECT_EQ(take(replace(find.c_str() + 1, find.c_str(), "<>")), find.substr(1)) << len;
     }
@@ -246,12 +257,12 @@ TEST(Convertsymbols, ByteForByte) {
         const char* to;
         Str want;
     } cases[] = {
-        {"abba", "ab", "ba", "baab"},                      // one pass: a swap, not a round trip
+        {"abba", "ab", "ba", "baab"},  // one pass: a swap, not a round trip
         {"M\xfcller", "\xe4\xf6\xfc", "aou", "Muller"},
-        {"abc", "abc", "ab", std::nullopt},                // from longer than to
+        {"abc", "abc", "ab", std::nullopt},  // from longer than to
         {"abc", "", "", "abc"},
-        {"aaa", "aa", "xy", "xxx"},                        // the first occurrence in from decides
-        {"abc", "c", "XYZ", "abX"},                        // bytes of to beyond from are unused
+        {"aaa", "aa", "xy", "xxx"},  // the first occurrence in from decides
+        {"abc", "c", "XYZ", "abX"},  // bytes of to beyond from are unused
         {"", "a", "b", ""},
     };
     for (auto& c : cases) EXPECT_EQ(take(convertsymbols(c.s, c.from, c.to)), c.want) << c.s;
@@ -274,7 +285,7 @@ TEST(Strstuff, CutAndInsert) {
         {"abcdef", 7, 0, "XY", "abcdefXY"},
         {"abcdef", 6, 99, "XY", "abcdeXY"},
         {"abcdef", 2, 2147483647, "", "a"},
-        {"abcdef", 3, -2, "XY", "abXYcdef"},        // a negative count removes nothing
+        {"abcdef", 3, -2, "XY", "abXYcdef"},  // a negative count removes nothing
         {"abcdef", 3, -2147483647 - 1, "", "abcdef"},
         {"", 1, 5, "XY", "XY"},
     };
@@ -304,11 +315,8 @@ TEST(Excelstring, QuotedField) {
         const char* s;
         const char* want;
     } cases[] = {
-        {"", "\"\""},
-        {"plain", "\"plain\""},
-        {"say \"hi\"\r\nnext\nlast", "\"say \"\"hi\"\"\nnext\nlast\""},
-        {"\r\r", "\"\""},
-        {"\"", "\"\"\"\""},
+        {"", "\"\""},     {"plain", "\"plain\""}, {"say \"hi\"\r\nnext\nlast", "\"say \"\"hi\"\"\nnext\nlast\""},
+        {"\r\r", "\"\""}, {"\"", "\"\"\"\""},
     };
     for (auto& c : cases) {
         EXPECT_EQ(take(excelstring(c.s)), c.want) << c.s;
@@ -327,10 +335,10 @@ TEST(Excelstring, LongTextIsCut) {
     } cases[] = {
         {std::string(40000, 'a'), std::string(max, 'a')},
         {std::string(max, 'a'), std::string(max, 'a')},
-        {std::string(max - 1, 'a') + "\"", std::string(max - 1, 'a')},       // no room for both halves
+        {std::string(max - 1, 'a') + "\"", std::string(max - 1, 'a')},  // no room for both halves
         {std::string(max - 2, 'a') + "\"b", std::string(max - 2, 'a') + "\"\""},
         {std::string(20000, '"'), std::string(max - 1, '"')},
-        {std::string(50000, '\r') + "x", "x"},                                 // dropped CRs take no room
+        {std::string(50000, '\r') + "x", "x"},  // dropped CRs take no room
     };
     for (auto& c : cases) {
         const auto got = take(excelstring(c.s.c_str()));

@@ -27,10 +27,10 @@ struct MidCase {
 
 TEST(Mid, CutsAndClamps) {
     const MidCase cases[] = {
-        {"abcdef", 2, 3, "cde"},      {"abcdef", 4, 10, "ef"},     {"abcdef", 6, 2, ""},
-        {"abcdef", -1, 2, ""},        {"abcdef", 0, 0, ""},        {"abcdef", 0, -5, ""},
-        {"abcdef", 0, 6, "abcdef"},   {"abcdef", 100, 1, ""},      {"", 0, 3, ""},
-        {"abcdef", 5, INT_MAX, "f"},  {"abcdef", INT_MAX, 1, ""},  {"abcdef", INT_MIN, 3, ""},
+        {"abcdef", 2, 3, "cde"},     {"abcdef", 4, 10, "ef"},    {"abcdef", 6, 2, ""},
+        {"abcdef", -1, 2, ""},       {"abcdef", 0, 0, ""},       {"abcdef", 0, -5, ""},
+        {"abcdef", 0, 6, "abcdef"},  {"abcdef", 100, 1, ""},     {"", 0, 3, ""},
+        {"abcdef", 5, INT_MAX, "f"}, {"abcdef", INT_MAX, 1, ""}, {"abcdef", INT_MIN, 3, ""},
         {"\xE9lan", 0, 2, "\xE9l"},
     };
     for (auto& c : cases) {
@@ -42,7 +42,7 @@ TEST(Mid, CutsAndClamps) {
 
 TEST(Mid, OneBasedStart) {
     const MidCase cases[] = {
-        {"abcdef", 1, 2, "ab"}, {"abcdef", 0, 2, ""},     {"abcdef", 3, 3, "cde"},
+        {"abcdef", 1, 2, "ab"}, {"abcdef", 0, 2, ""},       {"abcdef", 3, 3, "cde"},
         {"abcdef", 7, 1, ""},   {"abcdef", INT_MIN, 2, ""}, {"abcdef", INT_MAX, 2, ""},
     };
     for (auto& c : cases) {
@@ -64,14 +64,13 @@ TEST(Mid, HugeCountAllocatesOnlyTheResult) {
 struct EndCase {
     const char* s;
     ISC_LONG n;
-    const char* left, *right;
+    const char *left, *right;
 };
 
 TEST(LeftRight, TakeFromEachEnd) {
     const EndCase cases[] = {
-        {"abc", 5, "abc", "abc"}, {"abc", 2, "ab", "bc"},   {"abc", 0, "", ""}, {"abc", -2, "", ""},
-        {"abc", 3, "abc", "abc"}, {"", 4, "", ""},          {"abc", INT_MIN, "", ""},
-        {"abc", INT_MAX, "abc", "abc"},
+        {"abc", 5, "abc", "abc"}, {"abc", 2, "ab", "bc"}, {"abc", 0, "", ""},       {"abc", -2, "", ""},
+        {"abc", 3, "abc", "abc"}, {"", 4, "", ""},        {"abc", INT_MIN, "", ""}, {"abc", INT_MAX, "abc", "abc"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.n);
@@ -128,10 +127,15 @@ TEST(Repeat, CopiesAndLimits) {
         {"", 5, "", ""},
         {"", INT_MAX, "", ""},
         {"xyz", 4, "xyzxyzxyzxyz", "xxxx"},
-        {"ab", INT_MAX, std::nullopt, std::nullopt},            // beyond any CSTRING
+        {"ab", INT_MAX, std::nullopt, std::nullopt},  // beyond any CSTRING
         {"ab", 1 << 30, std::nullopt, std::nullopt},
         {"abc", 10922, std::nullopt, std::string(10922, 'a')},  // 32766 bytes of strrepeat
-        {"abc", 10921, [] { std::string t; for (int i = 0; i < 10921; ++i) t += "abc"; return t; }(),  // 32763 bytes
+        {"abc", 10921,
+         [] {
+             std::string t;
+             for (int i = 0; i < 10921; ++i) t += "abc";
+             return t;
+         }(),  // 32763 bytes
          std::string(10921, 'a')},
         {"x", 32765, std::string(32765, 'x'), std::string(32765, 'x')},
         {"x", 32766, std::nullopt, std::nullopt},
@@ -148,9 +152,14 @@ TEST(Repeat, CopiesAndLimits) {
 }
 
 TEST(Repeat, Space) {
-    const std::pair<ISC_LONG, Text> cases[] = {
-        {3, "   "}, {0, ""}, {-1, ""}, {INT_MIN, ""}, {32765, std::string(32765, ' ')}, {32766, std::nullopt}, {32767, std::nullopt},
-        {INT_MAX, std::nullopt}};
+    const std::pair<ISC_LONG, Text> cases[] = {{3, "   "},
+                                               {0, ""},
+                                               {-1, ""},
+                                               {INT_MIN, ""},
+                                               {32765, std::string(32765, ' ')},
+                                               {32766, std::nullopt},
+                                               {32767, std::nullopt},
+                                               {INT_MAX, std::nullopt}};
     for (auto& [n, want] : cases) EXPECT_EQ(text(space(&n)), want) << n;
 }
 
@@ -164,8 +173,8 @@ TEST(Constants, SingleCharacters) {
 }
 
 TEST(Constants, CharacterTakesLowEightBits) {
-    const std::pair<ISC_LONG, const char*> cases[] = {
-        {65, "A"}, {321, "A"}, {256, ""}, {0, ""}, {255, "\xFF"}, {-1, "\xFF"}, {-191, "A"}, {INT_MIN, ""}};
+    const std::pair<ISC_LONG, const char*> cases[] = {{65, "A"},     {321, "A"},   {256, ""},   {0, ""},
+                                                      {255, "\xFF"}, {-1, "\xFF"}, {-191, "A"}, {INT_MIN, ""}};
     for (auto& [n, want] : cases) EXPECT_EQ(text(character(&n)), want) << n;
 }
 

@@ -30,8 +30,8 @@ TEST(RWordcount, WordAndFieldModes) {
         const char* delims;
         ISC_LONG words, fields;
     } cases[] = {
-        {"a,,b", ",", 2, 3}, {"", ",", 0, 1},       {",a,", ",", 1, 3},     {"a;b,c", ",;", 3, 3},
-        {"abc", "", 1, 1},   {"a b", ",", 1, 1},    {",,,", ",", 0, 4},
+        {"a,,b", ",", 2, 3}, {"", ",", 0, 1},    {",a,", ",", 1, 3}, {"a;b,c", ",;", 3, 3},
+        {"abc", "", 1, 1},   {"a b", ",", 1, 1}, {",,,", ",", 0, 4},
     };
     const ISC_LONG word = 0, field = 1, other = -7;
     for (auto& c : cases) {
@@ -51,15 +51,13 @@ TEST(Wordnum, NthWordOrField) {
         ISC_LONG mode;
         const char* want;
     } cases[] = {
-        {"a,,b", 2, ",", 0, "b"},  {"a,,b", 2, ",", 1, ""},   {"a,,b", 3, ",", 1, "b"},
-        {"a,,b", 1, ",", 0, "a"},  {"a,,b", 0, ",", 0, ""},   {"a,,b", -1, ",", 1, ""},
-        {"", 1, ",", 0, ""},       {"", 1, ",", 1, ""},       {",,x,", 1, ",", 0, "x"},
-        {",,x,", 1, ",", 1, ""},   {",,x,", 4, ",", 1, ""},   {",,x,", 5, ",", 1, ""},
+        {"a,,b", 2, ",", 0, "b"},   {"a,,b", 2, ",", 1, ""},  {"a,,b", 3, ",", 1, "b"}, {"a,,b", 1, ",", 0, "a"},
+        {"a,,b", 0, ",", 0, ""},    {"a,,b", -1, ",", 1, ""}, {"", 1, ",", 0, ""},      {"", 1, ",", 1, ""},
+        {",,x,", 1, ",", 0, "x"},   {",,x,", 1, ",", 1, ""},  {",,x,", 4, ",", 1, ""},  {",,x,", 5, ",", 1, ""},
         {"a b;c", 3, " ;", 0, "c"}, {"a,,b", 3, ",", 0, ""},  {"abc", 1, "", 0, "abc"},
     };
     for (auto& c : cases)
-        EXPECT_EQ(take(wordnum(c.s, &c.n, c.delims, &c.mode)), c.want)
-            << c.s << " n=" << c.n << " mode=" << c.mode;
+        EXPECT_EQ(take(wordnum(c.s, &c.n, c.delims, &c.mode)), c.want) << c.s << " n=" << c.n << " mode=" << c.mode;
 }
 
 TEST(Findnthword, BlankSeparatedWordByNumber) {
@@ -68,10 +66,17 @@ TEST(Findnthword, BlankSeparatedWordByNumber) {
         ISC_LONG n;
         Str want;
     } cases[] = {
-        {"aa bb cc", 0, "aa"},  {"aa bb cc", 2, "cc"},    {"aa bb cc", 3, std::nullopt},
-        {"  aa bb", -1, std::nullopt}, {"  aa bb", 0, "aa"}, {"aa bb", -5, "aa"},
-        {"", 0, std::nullopt},  {"   ", 0, std::nullopt}, {"a\tb c", 0, "a\tb"},
-        {"aa  bb ", 1, "bb"},   {"aa bb", 2147483647, std::nullopt},
+        {"aa bb cc", 0, "aa"},
+        {"aa bb cc", 2, "cc"},
+        {"aa bb cc", 3, std::nullopt},
+        {"  aa bb", -1, std::nullopt},
+        {"  aa bb", 0, "aa"},
+        {"aa bb", -5, "aa"},
+        {"", 0, std::nullopt},
+        {"   ", 0, std::nullopt},
+        {"a\tb c", 0, "a\tb"},
+        {"aa  bb ", 1, "bb"},
+        {"aa bb", 2147483647, std::nullopt},
     };
     for (auto& c : cases) EXPECT_EQ(take(findnthword(c.s, &c.n)), c.want) << c.s << " n=" << c.n;
 }
@@ -82,7 +87,7 @@ TEST(Findword, RunOfNonBlanksFromPosition) {
         ISC_LONG pos;
         Str want;
     } cases[] = {
-        {"ab  cd", 1, "b"}, {"ab  cd", 2, "cd"}, {"ab  ", 2, ""},           {"ab  ", 4, std::nullopt},
+        {"ab  cd", 1, "b"},       {"ab  cd", 2, "cd"},   {"ab  ", 2, ""},       {"ab  ", 4, std::nullopt},
         {"ab", -1, std::nullopt}, {"", 0, std::nullopt}, {"a\tb c", 0, "a\tb"}, {"ab  cd", 5, "d"},
     };
     for (auto& c : cases) EXPECT_EQ(take(findword(c.s, &c.pos)), c.want) << c.s << " pos=" << c.pos;
@@ -94,16 +99,27 @@ TEST(Findwordindex, NextLetterOrDigit) {
         ISC_LONG pos;
         ISC_LONG want;
     } cases[] = {
-        {"--ab", 0, 2}, {"it's", 2, 3}, {"a'b", 0, 0},  {"---", 0, -1},  {"ab", -3, 0},  {"ab", 2, -1},
-        {"ab", 99, -1}, {"x '", 1, -1}, {"x -'", 1, 3}, {"x-'", 1, 2}, {"x 9", 1, 2},   {"", 0, -1},   {"\xe9" "a", 0, 1},
+        {"--ab", 0, 2},
+        {"it's", 2, 3},
+        {"a'b", 0, 0},
+        {"---", 0, -1},
+        {"ab", -3, 0},
+        {"ab", 2, -1},
+        {"ab", 99, -1},
+        {"x '", 1, -1},
+        {"x -'", 1, 3},
+        {"x-'", 1, 2},
+        {"x 9", 1, 2},
+        {"", 0, -1},
+        {"\xe9"
+         "a",
+         0, 1},
     };
     for (auto& c : cases) {
         EXPECT_EQ(take(findwordindex(c.s, &c.pos)), c.want) << c.s << " pos=" << c.pos;
         const auto null_form = take(findwordindexnull(c.s, &c.pos));
-        if (c.want < 0)
-            EXPECT_EQ(null_form, std::nullopt) << c.s;
-        else
-            EXPECT_EQ(null_form, c.want) << c.s;
+        if (c.want < 0) EXPECT_EQ(null_form, std::nullopt) << c.s;
+        else EXPECT_EQ(null_form, c.want) << c.s;
     }
 }
 
@@ -177,14 +193,14 @@ TEST(Stringlistitem, QuotedNameValueEntries) {
         {list, "b", "b=22"},
         {list, "a", "a=1"},
         {list, "c", std::nullopt},
-        {"\"ab=1\",\"b=2\"", "b", "b=2"},        // a name that ends another name
-        {"\"b=1\",\"bb=2\"", "bb", "bb=2"},      // a name that extends another name
+        {"\"ab=1\",\"b=2\"", "b", "b=2"},    // a name that ends another name
+        {"\"b=1\",\"bb=2\"", "bb", "bb=2"},  // a name that extends another name
         {"\"bb=2\",\"b=1\"", "b", "b=1"},
         {"\"b=1\",\"bb=2\"", "b", "b=1"},
-        {"\"abc=1\"", "ab", std::nullopt},       // a prefix of the only name
-        {"\"x=open", "x", "x=open"},             // no closing mark: to the end
+        {"\"abc=1\"", "ab", std::nullopt},  // a prefix of the only name
+        {"\"x=open", "x", "x=open"},        // no closing mark: to the end
         {"\"k=\"", "k", "k="},
-        {"k=1", "k", std::nullopt},              // not quoted
+        {"k=1", "k", std::nullopt},  // not quoted
         {"", "k", std::nullopt},
     };
     for (auto& c : cases) EXPECT_EQ(take(stringlistitem(c.list, c.name)), c.want) << c.list << " / " << c.name;
@@ -199,10 +215,14 @@ TEST(Domainfromemail, TextAfterFirstAt) {
         const char* s;
         const char* want;
     } cases[] = {
-        {"info@example.com", "example.com"}, {"info@example.com \t\n", "example.com"},
-        {"a@b@c", "b@c"},                    {"no address", ""},
-        {"ends@", ""},                       {"", ""},
-        {"@", ""},                           {"x@ y ", " y"},
+        {"info@example.com", "example.com"},
+        {"info@example.com \t\n", "example.com"},
+        {"a@b@c", "b@c"},
+        {"no address", ""},
+        {"ends@", ""},
+        {"", ""},
+        {"@", ""},
+        {"x@ y ", " y"},
     };
     for (auto& c : cases) EXPECT_EQ(take(domainfromemail(c.s)), c.want) << c.s;
 }

@@ -25,10 +25,10 @@ TEST(Utf8UpperLower, FullCaseMapping) {
         {"ÄÖÜ äöü", "ÄÖÜ ÄÖÜ", "äöü äöü"},
         {"ǆ ǅ Ǆ", "Ǆ Ǆ Ǆ", "ǆ ǆ ǆ"},
         {"Щука Ёж", "ЩУКА ЁЖ", "щука ёж"},
-        {"ΐ", "\u0399\u0308\u0301", "ΐ"},          // one unit grows to three
+        {"ΐ", "\u0399\u0308\u0301", "ΐ"},  // one unit grows to three
         {"ﬃ", "FFI", "ﬃ"},
-        {"İ", "İ", "i\u0307"},                      // root locale, not Turkish
-        {"𐐨𐐀", "𐐀𐐀", "𐐨𐐨"},                         // Deseret, outside the BMP
+        {"İ", "İ", "i\u0307"},  // root locale, not Turkish
+        {"𐐨𐐀", "𐐀𐐀", "𐐨𐐨"},     // Deseret, outside the BMP
         {"", "", ""},
         {"123 !?", "123 !?", "123 !?"},
         {times("aß", 300), times("ASS", 300), times("aß", 300)},
@@ -63,10 +63,10 @@ TEST(Utf8Propercase, FirstLetterOrDigitOfEachWord) {
         {"élan vital", "Élan Vital"},
         {"123abc", "123abc"},
         {"ЩУКА щука", "Щука Щука"},
-        {"ǆemal", "Ǆemal"},   // the simple upper-case mapping, not title case
+        {"ǆemal", "Ǆemal"},    // the simple upper-case mapping, not title case
         {"straße", "Straße"},  // one unit for one unit
         {"", ""},
-        {"a😀b", "A😀B"},      // surrogate units are no letters
+        {"a😀b", "A😀B"},  // surrogate units are no letters
     };
     for (auto& [in, want] : cases) EXPECT_EQ(text(u_propercase(in)), want) << in;
     EXPECT_EQ(u_propercase(nullptr), nullptr);
@@ -75,12 +75,12 @@ TEST(Utf8Propercase, FirstLetterOrDigitOfEachWord) {
 TEST(Utf8Rstrcmp, CodePointOrder) {
     auto sign = [](std::optional<ISC_LONG> v) { return v ? (*v > 0) - (*v < 0) : 99; };
     struct Case {
-        const char* a, *b;
+        const char *a, *b;
         int want;
     };
     const Case cases[] = {
-        {"a", "b", -1}, {"b", "a", 1},  {"äb", "äb", 0}, {"", "", 0}, {"", "a", -1},
-        {"\uFFFD", "😀", -1},  // code point order, where code unit order says otherwise
+        {"a", "b", -1}, {"b", "a", 1}, {"äb", "äb", 0},
+        {"", "", 0},    {"", "a", -1}, {"\uFFFD", "😀", -1},  // code point order, where code unit order says otherwise
         {"Z", "a", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(sign(value(u_rstrcmp(c.a, c.b))), c.want) << c.a << " / " << c.b;

@@ -134,16 +134,16 @@ TEST(Utf8Conversion, IllFormedInputReadsAsReplacement) {
     };
     const std::string R = kFffd;
     const Case cases[] = {
-        {"\xC0\x80", R + R, 2},               // overlong NUL, bytes never allowed
+        {"\xC0\x80", R + R, 2},  // overlong NUL, bytes never allowed
         {"\xC1\xBF", R + R, 2},
-        {"a\xE2\x82", "a" + R, 2},             // truncated at the end
-        {"\xE2\x82x", R + "x", 2},             // truncated before a character
-        {"\xE0\x80\xAF", R + R + R, 3},        // overlong three-byte form
-        {"\xED\xA0\x80", R + R + R, 3},        // an encoded surrogate
-        {"\xF0\x9F\x98", R, 1},                // truncated four-byte form
+        {"a\xE2\x82", "a" + R, 2},       // truncated at the end
+        {"\xE2\x82x", R + "x", 2},       // truncated before a character
+        {"\xE0\x80\xAF", R + R + R, 3},  // overlong three-byte form
+        {"\xED\xA0\x80", R + R + R, 3},  // an encoded surrogate
+        {"\xF0\x9F\x98", R, 1},          // truncated four-byte form
         {"\xF5\x80\x80\x80", R + R + R + R, 4},
         {"\xFF\xFE", R + R, 2},
-        {"\x80", R, 1},                        // a lone continuation byte
+        {"\x80", R, 1},                          // a lone continuation byte
         {"\xF4\x90\x80\x80", R + R + R + R, 4},  // beyond U+10FFFF
     };
     const ISC_LONG all = 100;
@@ -173,12 +173,12 @@ TEST(Utf8Ord, FirstUnit) {
 
 TEST(Utf8Substr, UnitPositionOrNull) {
     struct Case {
-        const char* s, *p;
+        const char *s, *p;
         Int want;
     };
     const Case cases[] = {
-        {"aäb", "b", 2}, {"abc", "", 0}, {"abc", "x", std::nullopt}, {"", "", 0}, {"", "a", std::nullopt},
-        {"😀x😀y", "😀y", 3}, {"Щука щука", "щ", 5}, {"ab", "abc", std::nullopt},
+        {"aäb", "b", 2},         {"abc", "", 0},    {"abc", "x", std::nullopt}, {"", "", 0},
+        {"", "a", std::nullopt}, {"😀x😀y", "😀y", 3}, {"Щука щука", "щ", 5},      {"ab", "abc", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(value(u_substr(c.s, c.p)), c.want) << c.s << " / " << c.p;
     EXPECT_EQ(u_substr(nullptr, "a"), nullptr);
@@ -192,12 +192,8 @@ TEST(Utf8BlobSubstr, SearchesTheTextWithoutTrailingWhiteSpace) {
         ISC_LONG want;
     };
     const Case cases[] = {
-        {{"abc   "}, " ", -1},
-        {{"aä", "b"}, "b", 2},
-        {{"😀", "😀 x"}, "x", 5},
-        {{}, "a", -1},
-        {{"abc"}, "", 0},
-        {{times("ж", 40000), "z"}, "z", 40000},  // over several reads
+        {{"abc   "}, " ", -1}, {{"aä", "b"}, "b", 2}, {{"😀", "😀 x"}, "x", 5},
+        {{}, "a", -1},         {{"abc"}, "", 0},      {{times("ж", 40000), "z"}, "z", 40000},  // over several reads
     };
     for (const Case& c : cases) {
         fake::FakeBlob b(c.segs);
@@ -216,7 +212,7 @@ TEST(Utf8Character, LowSixteenBits) {
         std::string want;
     };
     const Case cases[] = {
-        {65, "A"}, {65601, "A"}, {0, ""}, {65536, ""}, {8364, "€"}, {-1, "\xEF\xBF\xBF"},
+        {65, "A"},       {65601, "A"},    {0, ""},         {65536, ""},    {8364, "€"},        {-1, "\xEF\xBF\xBF"},
         {0xD800, kFffd}, {0xDFFF, kFffd}, {0xFFFD, kFffd}, {0x7F, "\x7F"}, {0x80, "\xC2\x80"},
     };
     for (const Case& c : cases) EXPECT_EQ(text(u_character(&c.code)), c.want) << c.code;
@@ -242,11 +238,11 @@ TEST(Utf8PredSucc, WrapsModulo65536) {
         {"a", 1, "b", "`"},
         {"b", 1, "c", "a"},
         {"a", 65536, "a", "a"},
-        {"", 65, "A", "\xEF\xBE\xBF"},       // 0 + 65 and 0 - 65 = 0xFFBF
+        {"", 65, "A", "\xEF\xBE\xBF"},  // 0 + 65 and 0 - 65 = 0xFFBF
         {"a", -1, "`", "b"},
-        {"a", 97 + 65536, "\xC3\x82", ""},     // 97 + 97 = 0xC2; 97 - 97 = 0
+        {"a", 97 + 65536, "\xC3\x82", ""},           // 97 + 97 = 0xC2; 97 - 97 = 0
         {"\xED\x9F\xBF", 1, kFffd, "\xED\x9F\xBE"},  // U+D7FF + 1 is a surrogate
-        {"😀", 0, kFffd, kFffd},               // the first unit is a high surrogate
+        {"😀", 0, kFffd, kFffd},                      // the first unit is a high surrogate
         {"a", INT_MIN, "a", "a"},
     };
     for (const Case& c : cases) {
@@ -263,7 +259,7 @@ TEST(Utf8PredSucc, WrapsModulo65536) {
 
 TEST(Utf8CyrillicLatin, OneUnitForEachUnit) {
     struct Case {
-        const char* in, *want;
+        const char *in, *want;
     };
     const Case cases[] = {
         {"Щука", "Ŝuka"},

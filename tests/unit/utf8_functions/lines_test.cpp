@@ -19,9 +19,9 @@ TEST(Utf8Findword, WordAtOrAfterThePosition) {
         Text want;
     };
     const Case cases[] = {
-        {"ab  cd", 1, "b"},       {"ab  cd", 2, "cd"},     {"ab  cd", -3, "ab"},  {"ab  cd", 6, std::nullopt},
-        {"ab  ", 2, ""},          {"", 0, std::nullopt},   {"äö\tжу", 2, "жу"},   {"a\u00A0b c", 0, "a"},
-        {"a\u2003b", 0, "a"},     {"x😀y z", 1, "😀y"},     {"ab", INT_MIN, "ab"}, {"ab", INT_MAX, std::nullopt},
+        {"ab  cd", 1, "b"},   {"ab  cd", 2, "cd"},   {"ab  cd", -3, "ab"},  {"ab  cd", 6, std::nullopt},
+        {"ab  ", 2, ""},      {"", 0, std::nullopt}, {"äö\tжу", 2, "жу"},   {"a\u00A0b c", 0, "a"},
+        {"a\u2003b", 0, "a"}, {"x😀y z", 1, "😀y"},    {"ab", INT_MIN, "ab"}, {"ab", INT_MAX, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(text(u_findword(c.s, &c.pos)), c.want) << c.s << " " << c.pos;
 }
@@ -33,19 +33,12 @@ TEST(Utf8Linewrap, BreaksBeforeWhiteSpace) {
         const char* want;
     };
     const Case cases[] = {
-        {"hello world", 0, 5, "hello"},          // the unit after the window is a blank
-        {"hello world", 0, 8, "hello"},
-        {"abcdefghij klm", 0, 5, "abcde"},       // hard cut
-        {"abcdefghij klm", 11, 5, "klm"},
-        {"hello world", 6, 100, "world"},
-        {"hello world", -4, 11, "hello world"},
-        {"hello world", 99, 3, ""},
-        {"hello world", 0, 0, ""},
-        {"hello world", 0, -2, ""},
-        {" hello", 0, 3, " he"},                 // position start itself is never the break
-        {"жук на\tлугу", 0, 8, "жук на"},
-        {"a\u2003bc", 0, 2, "a"},
-        {"ab cd", 0, INT_MAX, "ab cd"},
+        {"hello world", 0, 5, "hello"},                                       // the unit after the window is a blank
+        {"hello world", 0, 8, "hello"},   {"abcdefghij klm", 0, 5, "abcde"},  // hard cut
+        {"abcdefghij klm", 11, 5, "klm"}, {"hello world", 6, 100, "world"},  {"hello world", -4, 11, "hello world"},
+        {"hello world", 99, 3, ""},       {"hello world", 0, 0, ""},         {"hello world", 0, -2, ""},
+        {" hello", 0, 3, " he"},  // position start itself is never the break
+        {"жук на\tлугу", 0, 8, "жук на"}, {"a\u2003bc", 0, 2, "a"},          {"ab cd", 0, INT_MAX, "ab cd"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.s) + " " + std::to_string(c.start) + " " + std::to_string(c.width));

@@ -17,7 +17,7 @@ using u8test::times;
 
 TEST(Utf8Pad, FillRepeatedFromItsStart) {
     struct Case {
-        const char* s, *fill;
+        const char *s, *fill;
         ISC_LONG width;
         std::string left, right, center;
     };

@@ -24,18 +24,15 @@ using U16 = std::u16string;
 
 TEST(Utf8Convertsymbols, UnitForUnitInOnePass) {
     struct Case {
-        const char* s, *from, *to;
+        const char *s, *from, *to;
         Text want;
     };
     const Case cases[] = {
-        {"Müller", "äöü", "aou", "Muller"},
-        {"Müller", "äöü", "ao", std::nullopt},
-        {"abba", "ab", "ba", "baab"},
-        {"abc", "", "", "abc"},
-        {"aaa", "aa", "xy", "xxx"},     // the first occurrence in from decides
-        {"Щука", "Щ", "Ŝ", "Ŝука"},
-        {"a😀", "😀", "xy", "a😀"},     // a pair is never half translated
-        {"ab", "a", "😀", kFffd + "b"},  // a unit of to that is half a pair
+        {"Müller", "äöü", "aou", "Muller"}, {"Müller", "äöü", "ao", std::nullopt},
+        {"abba", "ab", "ba", "baab"},       {"abc", "", "", "abc"},
+        {"aaa", "aa", "xy", "xxx"},                                   // the first occurrence in from decides
+        {"Щука", "Щ", "Ŝ", "Ŝука"},         {"a😀", "😀", "xy", "a😀"},  // a pair is never half translated
+        {"ab", "a", "😀", kFffd + "b"},                                // a unit of to that is half a pair
     };
     for (const Case& c : cases) EXPECT_EQ(text(u_convertsymbols(c.s, c.from, c.to)), c.want) << c.s;
     EXPECT_EQ(u_convertsymbols("a", nullptr, "b"), nullptr);
@@ -76,7 +73,7 @@ TEST(Utf8Findchar, UnitInSet) {
 
 TEST(Utf8Replacestring, FirstOrAllExactOrFolded) {
     struct Case {
-        const char* s, *find, *repl;
+        const char *s, *find, *repl;
         ISC_LONG all, nocase;
         std::string want;
     };
@@ -85,11 +82,11 @@ TEST(Utf8Replacestring, FirstOrAllExactOrFolded) {
         {"Abc abc", "abc", "x", 0, 1, "x abc"},
         {"Abc abc", "abc", "x", 1, 0, "Abc x"},
         {"Abc abc", "", "x", 1, 1, ""},
-        {"aaaa", "aa", "a", 1, 0, "aa"},           // no overlap, no second look
+        {"aaaa", "aa", "a", 1, 0, "aa"},  // no overlap, no second look
         {"aaa", "a", "aa", 1, 0, "aaaaaa"},
         {"ЩУКА щука", "щука", "рыба", 1, 1, "рыба рыба"},
         {"ÄÖÜ äöü", "äöü", "x", 0, 1, "x äöü"},
-        {"K k \u212A", "k", "x", 1, 1, "x x x"},  // the Kelvin sign folds to k
+        {"K k \u212A", "k", "x", 1, 1, "x x x"},      // the Kelvin sign folds to k
         {"STRASSE", "straße", "x", 1, 1, "STRASSE"},  // windows of the search's length
         {"a😀b😀", "😀", "-", 1, 0, "a-b-"},
         {"abc", "abcd", "x", 1, 1, "abc"},
@@ -181,7 +178,7 @@ TEST(Utf8Replacestring, ResultBeyondTheDeclarationIsHandedOverForTheServerToRefu
 struct BlobCase {
     fake::Segs segs;
     bool null_blob;
-    const char* find, *repl;
+    const char *find, *repl;
     bool null_flag;
     std::string want;
 };
@@ -189,7 +186,7 @@ struct BlobCase {
 TEST(Utf8Blobreplacestring, WritesTheReplacedText) {
     const BlobCase cases[] = {
         {{"Abc ", "abc  \n"}, false, "abc", "x", false, "x x"},
-        {{}, true, "a", "b", false, ""},              // a NULL BLOB reads as the empty text
+        {{}, true, "a", "b", false, ""},                // a NULL BLOB reads as the empty text
         {{"a-b "}, false, nullptr, "x", false, "a-b"},  // NULL search: the text unchanged
         {{"a-b"}, false, "-", nullptr, false, "a-b"},
         {{"a-b"}, false, "-", "+", true, "a-b"},

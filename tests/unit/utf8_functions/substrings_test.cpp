@@ -23,8 +23,8 @@ TEST(Utf8LeftRight, CountUnits) {
         std::string left, right;
     };
     const Case cases[] = {
-        {"äöü", 2, "äö", "öü"},  {"äöü", 5, "äöü", "äöü"}, {"äöü", 0, "", ""},        {"äöü", -3, "", ""},
-        {"", 2, "", ""},         {"a😀", 3, "a😀", "a😀"},  {"a😀", 2, "a" + kFffd, "😀"},  // left cuts the pair
+        {"äöü", 2, "äö", "öü"}, {"äöü", 5, "äöü", "äöü"},       {"äöü", 0, "", ""},          {"äöü", -3, "", ""},
+        {"", 2, "", ""},        {"a😀", 3, "a😀", "a😀"},          {"a😀", 2, "a" + kFffd, "😀"},  // left cuts the pair
         {"😀b", 1, kFffd, "b"},  {"abc", INT_MAX, "abc", "abc"}, {"abc", INT_MIN, "", ""},
     };
     for (const Case& c : cases) {
@@ -44,10 +44,9 @@ TEST(Utf8Mid, StartAndCountInUnits) {
         std::string want;
     };
     const Case cases[] = {
-        {"äöüß", 1, 2, "öü"},        {"äöüß", -1, 2, ""},          {"äöüß", 0, 0, ""},
-        {"äöüß", 2, -1, ""},         {"äöüß", 4, 1, ""},           {"äöüß", 3, 100, "ß"},
-        {"a😀b", 1, 2, "😀"},         {"a😀b", 2, 2, kFffd + "b"},  {"a😀b", 1, 1, kFffd},
-        {"abc", INT_MAX, INT_MAX, ""}, {"abc", 1, INT_MAX, "bc"},   {"abc", INT_MIN, 5, ""},
+        {"äöüß", 1, 2, "öü"}, {"äöüß", -1, 2, ""},           {"äöüß", 0, 0, ""},        {"äöüß", 2, -1, ""},
+        {"äöüß", 4, 1, ""},   {"äöüß", 3, 100, "ß"},         {"a😀b", 1, 2, "😀"},        {"a😀b", 2, 2, kFffd + "b"},
+        {"a😀b", 1, 1, kFffd}, {"abc", INT_MAX, INT_MAX, ""}, {"abc", 1, INT_MAX, "bc"}, {"abc", INT_MIN, 5, ""},
         {"", 0, 1, ""},
     };
     for (const Case& c : cases) {
@@ -63,8 +62,8 @@ TEST(Utf8Strrm, RemovesOneUnit) {
         Text want;
     };
     const Case cases[] = {
-        {"abc", 1, "ac"}, {"abc", 5, "abc"}, {"abc", -1, "abc"}, {"abc", 2, "ab"}, {"", 0, std::nullopt},
-        {"äöü", 0, "öü"}, {"a😀", 1, "a" + kFffd}, {"x", 0, ""}, {"abc", INT_MAX, "abc"},
+        {"abc", 1, "ac"}, {"abc", 5, "abc"},      {"abc", -1, "abc"}, {"abc", 2, "ab"},        {"", 0, std::nullopt},
+        {"äöü", 0, "öü"}, {"a😀", 1, "a" + kFffd}, {"x", 0, ""},       {"abc", INT_MAX, "abc"},
     };
     for (const Case& c : cases) EXPECT_EQ(text(u_strrm(c.s, &c.pos)), c.want) << c.s << " " << c.pos;
 }
@@ -77,10 +76,17 @@ TEST(Utf8Strstuff, RemovesAndInserts) {
         std::string want;
     };
     const Case cases[] = {
-        {"abcdef", 3, 2, "XY", "abXYef"},   {"abcdef", 3, 0, "XY", "abXYcdef"}, {"abcdef", 0, 0, "XY", "XYabcdef"},
-        {"abcdef", 99, 2, "XY", "abcdefXY"}, {"abcdef", 3, 99, "", "ab"},       {"abcdef", 3, -5, "XY", "abXYcdef"},
-        {"äöü", 2, 1, "ß", "äßü"},           {"abc", INT_MIN, INT_MAX, "Z", "Z"}, {"abc", INT_MAX, INT_MAX, "Z", "abcZ"},
-        {"abc", 1, INT_MIN, "", "abc"},      {"a😀b", 2, 1, "", "a" + kFffd + "b"},
+        {"abcdef", 3, 2, "XY", "abXYef"},
+        {"abcdef", 3, 0, "XY", "abXYcdef"},
+        {"abcdef", 0, 0, "XY", "XYabcdef"},
+        {"abcdef", 99, 2, "XY", "abcdefXY"},
+        {"abcdef", 3, 99, "", "ab"},
+        {"abcdef", 3, -5, "XY", "abXYcdef"},
+        {"äöü", 2, 1, "ß", "äßü"},
+        {"abc", INT_MIN, INT_MAX, "Z", "Z"},
+        {"abc", INT_MAX, INT_MAX, "Z", "abcZ"},
+        {"abc", 1, INT_MIN, "", "abc"},
+        {"a😀b", 2, 1, "", "a" + kFffd + "b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.s) + " " + std::to_string(c.pos) + " " + std::to_string(c.count));
@@ -93,8 +99,7 @@ TEST(Utf8Strstuff, RemovesAndInserts) {
 TEST(Utf8Strstuff, BeyondTheDeclarationIsHandedOverForTheServerToRefuse) {
     const std::string pairs = times("😀", 8190), blanks(8000, ' '), more(1000, ' ');
     const ISC_LONG two = 2, one = 1, zero = 0;
-    EXPECT_EQ(text(u_strstuff(pairs.c_str(), &two, &two, "abc def")),
-              kFffd + "abc def" + kFffd + times("😀", 8182) + "~");
+    EXPECT_EQ(text(u_strstuff(pairs.c_str(), &two, &two, "abc def")), kFffd + "abc def" + kFffd + times("😀", 8182) + "~");
     EXPECT_EQ(text(u_strstuff(blanks.c_str(), &one, &zero, more.c_str())), std::string(8191, ' ') + "~");
 }
 
@@ -110,12 +115,16 @@ TEST(Utf8Reverse, KeepsSupplementaryCharactersWhole) {
 
 TEST(Utf8Repeattrim, SqueezesRunsOfTheFirstUnit) {
     struct Case {
-        const char* s, *c;
+        const char *s, *c;
         Text want;
     };
     const Case cases[] = {
-        {"a,,,b,,c", ",", "a,b,c"}, {",,a,,", ",x", ",a,"}, {"ääääb", "ä", "äb"}, {"abc", "", std::nullopt},
-        {"", ",", ""},              {"😀😀", "😀", "😀😀"},  // only the high surrogate is squeezed, never twice in a row
+        {"a,,,b,,c", ",", "a,b,c"},
+        {",,a,,", ",x", ",a,"},
+        {"ääääb", "ä", "äb"},
+        {"abc", "", std::nullopt},
+        {"", ",", ""},
+        {"😀😀", "😀", "😀😀"},  // only the high surrogate is squeezed, never twice in a row
         {"aaa", "a", "a"},
     };
     for (const Case& c : cases) EXPECT_EQ(text(u_repeattrim(c.s, c.c)), c.want) << c.s;

@@ -106,10 +106,8 @@ TEST_F(Generator, ThreadsNeverShareATimestamp) {
         threads.emplace_back([&, t] {
             got[t].resize(kEach);
             for (int i = 0; i < kEach; ++i) {
-                if (i % 3 == 2)
-                    uuid_create_v4(&got[t][i]);
-                else
-                    uuid_create_v1(&got[t][i], i % 3);
+                if (i % 3 == 2) uuid_create_v4(&got[t][i]);
+                else uuid_create_v1(&got[t][i], i % 3);
             }
         });
     for (auto& th : threads) th.join();

@@ -34,8 +34,8 @@ inline std::string timestamp_text(ISC_QUAD* r) {
     isc_decode_date(r, &t);
     std::free(r);
     char b[96];
-    std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec);
+    std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                  t.tm_min, t.tm_sec);
     return b;
 }
 
@@ -55,8 +55,11 @@ inline std::string v1_at(const char* when) {
     t.tm_year -= 1900;
     t.tm_mon -= 1;
     const std::uint64_t ts = static_cast<std::uint64_t>(timegm(&t)) * 10000000u + kUuidEpochOffset;
-    uuid_record u{static_cast<std::uint32_t>(ts), static_cast<std::uint16_t>(ts >> 32),
-                  static_cast<std::uint16_t>(((ts >> 48) & 0x0FFF) | 0x1000), 0x81, 0x23,
+    uuid_record u{static_cast<std::uint32_t>(ts),
+                  static_cast<std::uint16_t>(ts >> 32),
+                  static_cast<std::uint16_t>(((ts >> 48) & 0x0FFF) | 0x1000),
+                  0x81,
+                  0x23,
                   {0x45, 0x67, 0x89, 0xab, 0xcd, 0xef}};
     char g[37];
     return _uuid_to_guid(&u, g);
@@ -90,10 +93,8 @@ protected:
         uuidgen::reset_process_state(true);
         const char* names[] = {"TMP", "TEMP"};
         for (int i = 0; i < 2; ++i) {
-            if (saved_[i])
-                setenv(names[i], saved_[i]->c_str(), 1);
-            else
-                unsetenv(names[i]);
+            if (saved_[i]) setenv(names[i], saved_[i]->c_str(), 1);
+            else unsetenv(names[i]);
         }
         std::error_code ec;
         std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);

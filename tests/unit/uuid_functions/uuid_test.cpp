@@ -47,8 +47,7 @@ TEST(UuidText, InputForms) {
     // Upper case in, lower case out; 36 valid characters followed by more
     // text are a UUID; the hyphens' places are not checked.
     EXPECT_EQ(res::text(compressuuid("12345678-9ABC-1DEF-8123-456789ABCDEF")), kExampleCompr);
-    EXPECT_EQ(res::text(expanduuidcompr(uuidfix::compressed("12345678-9ABC-1DEF-8123-456789ABCDEF").c_str())),
-              kExample);
+    EXPECT_EQ(res::text(expanduuidcompr(uuidfix::compressed("12345678-9ABC-1DEF-8123-456789ABCDEF").c_str())), kExample);
     EXPECT_EQ(res::text(compressuuid((kExample + " and more text").c_str())), kExampleCompr);
     EXPECT_EQ(res::text(expanduuidcompr((kExampleCompr + " tail").c_str())), kExample);
     // The first compressed digit carries 2 bits: "A" (12) reads like "!".
@@ -139,7 +138,7 @@ TEST(UuidText, CreationTime) {
     } cases[] = {
         {"6f209880-a9dc-11de-8123-456789abcdef", "2009-09-25 14:05:09"},
         {"6f209881-a9dc-11de-8123-456789abcdef", "2009-09-25 14:05:09"},  // 100 ns later: whole seconds
-        {"6f209880-a9dc-41de-8123-456789abcdef", "NULL"},                   // version 4
+        {"6f209880-a9dc-41de-8123-456789abcdef", "NULL"},                 // version 4
         {"13814000-1dd2-11b2-8123-456789abcdef", "1970-01-01 00:00:00"},
         {"18de8a80-1dd2-11b2-8123-456789abcdef", "1970-01-01 00:00:09"},
         {"13813fff-1dd2-11b2-8123-456789abcdef", "1969-12-31 23:59:59"},
@@ -158,10 +157,8 @@ TEST(UuidText, CreationTime) {
 
 TEST(UuidText, CreationTimeBeyond2038) {
     // 64-bit seconds: every version-1 time reads back, not 1970-01-01.
-    const char* times[] = {"2038-01-19 03:14:08", "2106-02-07 06:28:16", "2500-06-30 12:00:00",
-                           "5236-03-31 21:21:00"};
-    for (const char* t : times)
-        EXPECT_EQ(uuidfix::timestamp_text(uuid1timestamp(uuidfix::v1_at(t).c_str())), t);
+    const char* times[] = {"2038-01-19 03:14:08", "2106-02-07 06:28:16", "2500-06-30 12:00:00", "5236-03-31 21:21:00"};
+    for (const char* t : times) EXPECT_EQ(uuidfix::timestamp_text(uuid1timestamp(uuidfix::v1_at(t).c_str())), t);
 }
 
 TEST(UuidText, CompressedCheckTakesBit12Only) {
@@ -173,8 +170,8 @@ TEST(UuidText, CompressedCheckTakesBit12Only) {
     EXPECT_EQ(res::text(uuid1maccomprmac(uuidfix::compressed(v3).c_str())), "45:67:89:ab:cd:ef");
     EXPECT_EQ(res::text(uuid1macmac(v3.c_str())), N);
     // Version 5 and above would lie beyond the year 9999: NULL.
-    EXPECT_EQ(uuidfix::timestamp_text(uuid1comprtimestamp(
-                  uuidfix::compressed("6f209880-a9dc-51de-8123-456789abcdef").c_str())),
+    EXPECT_EQ(uuidfix::timestamp_text(
+                  uuid1comprtimestamp(uuidfix::compressed("6f209880-a9dc-51de-8123-456789abcdef").c_str())),
               "NULL");
 }
 
@@ -251,8 +248,7 @@ TEST_F(UuidGenerated, MacNodeIsTheInterfaceAddress) {
     if (get_mac_address(hw) != 0) GTEST_SKIP() << "no eth0 here";
     const auto mac = res::text(uuid1mac());
     char expected[18];
-    std::snprintf(expected, sizeof expected, "%02x:%02x:%02x:%02x:%02x:%02x", hw[0], hw[1], hw[2], hw[3], hw[4],
-                  hw[5]);
+    std::snprintf(expected, sizeof expected, "%02x:%02x:%02x:%02x:%02x:%02x", hw[0], hw[1], hw[2], hw[3], hw[4], hw[5]);
     if (hw[0] & 0x80) {
         EXPECT_EQ(res::text(uuid1macmac(mac->c_str())), N);  // used unchanged, read as random
     } else {
