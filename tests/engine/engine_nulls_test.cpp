@@ -60,7 +60,10 @@ void any_null_argument_gives_a_null_result(const char* binding) {
     ::testing::Test::RecordProperty("functions_checked", checked);
 }
 
-TEST_F(EngineNulls, AnyNullArgumentGivesANullResult) { any_null_argument_gives_a_null_result("legacy"); }
+TEST_F(EngineNulls, AnyNullArgumentGivesANullResult) {
+    if (const auto why = fbtest::legacy_calls_unavailable(); !why.empty()) GTEST_SKIP() << why;
+    any_null_argument_gives_a_null_result("legacy");
+}
 
 // The UDR binding applies the same rule itself, before the function is called.
 TEST_F(EngineNulls, AnyNullArgumentGivesANullResultThroughTheUdrBinding) { any_null_argument_gives_a_null_result("udr"); }
