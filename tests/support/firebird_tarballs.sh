@@ -7,7 +7,8 @@
 #                 the generated smoke and example tests, the engine test
 #                 programs, and the legacy probe (it must pass there);
 #   Firebird 6    every SQL test file and the generated tests through the UDR
-#                 binding, the names and NULL engine tests through it, and
+#                 binding, the names test (both bindings' declarations) and
+#                 the NULL engine test through the UDR binding, and
 #                 the legacy probe: legacy UDF calls do not work on the
 #                 snapshot, so the probe records what it does and fails the
 #                 day that changes.
@@ -124,10 +125,15 @@ run_engine_test() {  # run_engine_test VERSION PROGRAM [VAR=VALUE]...
     local v=$1 name=$2 t=$build/tests/$2 log=$root/tmp/$2.log
     shift 2
     [ -x "$t" ] || return 0
+    name+=${*:+ ($*)}
     if in_tree env "$@" "$t" --gtest_brief=1 >"$log" 2>&1; then
         echo "$name: ok"
-        # gtest's brief output: "file:line: Skipped" and the reason on the next lines.
-        awk -v name="$name" '/: Skipped$/ { skip = 1; next } skip && NF { print name ": skipped: " $0; next } { skip = 0 }' "$log"
+        # gtest's brief output: "file:line: Skipped", the reason on the next
+        # lines, up to the summary ("[==...") or the next report.
+        awk -v name="$name" '
+            /^\[/ || /^[^ ]+:[0-9]+: [A-Za-z]+$/ { skip = 0 }
+            /: Skipped$/ { skip = 1; n = split($0, p, "/"); where = p[n]; sub(/: Skipped$/, "", where); next }
+            skip && NF { print name ": skipped (" where "): " $0 }' "$log"
     else
         cat "$log"
         fail "Firebird $v: $name"
@@ -179,9 +185,11 @@ firebird6() {
 
     run_udr 6
 
-    # The names every binding declares are the same; the legacy half of the
-    # NULL test skips itself here, with its reason.
-    phase "Firebird 6 snapshot: engine test programs, UDR binding"
+    # The names test only declares (which works in both bindings here) and
+    # asks the bare engine; the legacy half of the NULL test skips itself
+    # here, with its reason.
+    phase "Firebird 6 snapshot: engine test programs (names: both bindings; NULLs: UDR)"
+    run_engine_test 6 engine_names_test UDF_BINDING=legacy
     run_engine_test 6 engine_names_test UDF_BINDING=udr
     run_engine_test 6 engine_nulls_test UDF_BINDING=udr
     took
