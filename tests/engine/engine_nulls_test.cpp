@@ -20,8 +20,10 @@ using namespace udf;
 
 struct EngineNulls : fbtest::EngineTest {};
 
-void any_null_argument_gives_a_null_result(fb::Binding binding) {
-    fb::TestDatabase db(fb::library_scripts(binding));
+void any_null_argument_gives_a_null_result(const char* binding) {
+    setenv("UDF_BINDING", binding, 1);
+    fb::TestDatabase db(fb::library_scripts());
+    unsetenv("UDF_BINDING");
     int checked = 0;
     for (auto m : {reg::Module::Udflib, reg::Module::Fileudf}) {
         for (const auto& e : decl::functions(m)) {
@@ -59,11 +61,14 @@ void any_null_argument_gives_a_null_result(fb::Binding binding) {
     ::testing::Test::RecordProperty("functions_checked", checked);
 }
 
-TEST_F(EngineNulls, AnyNullArgumentGivesANullResult) { any_null_argument_gives_a_null_result(fb::Binding::Legacy); }
+TEST_F(EngineNulls, AnyNullArgumentGivesANullResult) {
+    if (const auto why = fbtest::legacy_calls_unavailable(); !why.empty()) GTEST_SKIP() << why;
+    any_null_argument_gives_a_null_result("legacy");
+}
 
 // The UDR binding applies the same rule itself, before the function is called.
 TEST_F(EngineNulls, AnyNullArgumentGivesANullResultThroughTheUdrBinding) {
-    any_null_argument_gives_a_null_result(fb::Binding::Udr);
+    any_null_argument_gives_a_null_result("udr");
 }
 
 }  // namespace

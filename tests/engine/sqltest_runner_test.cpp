@@ -17,15 +17,13 @@ struct RunResult {
     std::string output;
 };
 
-RunResult run_sqltest(const std::string& text, const std::string& options = "") {
+RunResult run_sqltest(const std::string& text) {
     fb::TempDir dir("sqltest_runner");
     const std::string file = dir.path() + "/case.test";
     std::ofstream(file) << text;
     RunResult r;
     // The database goes into dir as well, so a run that dies leaves nothing behind.
-    FILE* p =
-        popen(("TMPDIR=" + dir.path() + " " + SQLTEST_BIN + " --no-scripts " + options + " " + file + " 2>&1").c_str(),
-              "r");
+    FILE* p = popen(("TMPDIR=" + dir.path() + " " + SQLTEST_BIN + " --no-scripts " + file + " 2>&1").c_str(), "r");
     if (!p) return r;
     char buf[4096];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
@@ -178,23 +176,6 @@ TEST(SqlTestRunner, EngineConditionsSkipVisiblyAndNeedAReason) {
         for (const auto& s : c.absent)
             EXPECT_EQ(r.output.find(s), std::string::npos) << c.name << ": «" << s << "» in\n" << r.output;
     }
-}
-
-// A name the server owns while its declaration still uses it: a failing
-// record that calls it is reported as expected, any other failure counts.
-TEST(SqlTestRunner, APendingRenameExcusesOnlyTheRecordsThatCallIt) {
-    const RunResult r = run_sqltest(
-        "statement ok\nSELECT Pending_Fn (1) FROM RDB$DATABASE\n\n"
-        "query\nSELECT 1 FROM RDB$DATABASE WHERE 1 = pending_fn(2)\n----\n1\n\n"
-        "statement ok\nSELECT xpending_fn(1), \"pending_fn\"(1) FROM RDB$DATABASE\n\n"
-        "query\nSELECT 'pending_fn' FROM RDB$DATABASE\n----\npending_fn\n",
-        "--pending-rename PENDING_FN");
-    EXPECT_EQ(r.exit_code, 1) << r.output;
-    for (const char* s :
-         {"case.test:1: statement (expected failure: it calls pending_fn, a name this server owns",
-          "case.test:4: query (expected failure: it calls pending_fn", "case.test:9: statement\n", "1 failed"})
-        EXPECT_NE(r.output.find(s), std::string::npos) << "no «" << s << "» in\n" << r.output;
-    EXPECT_EQ(r.output.find("case.test:12"), std::string::npos) << r.output;
 }
 
 TEST(SqlTestRunner, RunsTheDeclarationScriptsFirst) {

@@ -1,7 +1,7 @@
 // Runs SQL test files through a real Firebird engine.
 //
 //   sqltest [--server host/port --user U --password P] [-j N] [--binding legacy|udr]
-//           [--script file.sql]... [--no-scripts] [--pending-rename NAME]... file.test...
+//           [--script file.sql]... [--no-scripts] file.test...
 //   sqltest --free-port        prints a free TCP port on 127.0.0.1
 //
 // Each file gets a fresh database in its own temporary directory; the
@@ -21,10 +21,6 @@
 // printed with it. --binding udr declares the functions with the UDR scripts
 // (as UDF_BINDING=udr).
 //
-// --pending-rename NAME: NAME is a word the server owns that the declarations
-// still use (its rename is under way). A record that calls NAME(...) and
-// fails is printed as an expected failure and not counted.
-//
 // "parallel N" runs the record on N attachments at once, each in its own
 // thread, and every one must give the expected answer.
 //
@@ -37,7 +33,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,8 +69,6 @@ void set_current(const std::string& where) { std::snprintf(t_current, sizeof t_c
 struct Options {
     fb::ConnectOptions conn;
     std::vector<std::string> scripts;
-    fb::Binding binding = fb::binding_from_environment();
-    std::vector<std::string> pending_renames;
     int jobs = 1;
 };
 
@@ -336,17 +329,6 @@ EngineVersion engine_version(fb::Connection& c) {
     return v;
 }
 
-// The first of the names whose call NAME( the SQL holds (any case), or "".
-std::string calls_pending(const std::string& sql, const std::vector<std::string>& names) {
-    std::string lower = sql;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    for (const auto& n : names) {
-        const std::regex call("(^|[^a-z0-9_$\"])" + n + "[ \t\n]*\\(");
-        if (std::regex_search(lower, call)) return n;
-    }
-    return "";
-}
-
 // Runs one file; writes failures to log and returns the number of failed records.
 int run_file(const std::string& file, const Options& opt, std::ostream& log) {
     std::ifstream in(file, std::ios::binary);
@@ -377,7 +359,7 @@ int run_file(const std::string& file, const Options& opt, std::ostream& log) {
             ++failed;
             continue;
         }
-        const std::string bound = fb::name(opt.binding);
+        const std::string bound = fb::binding();
         if ((!r.onlyif.empty() && r.onlyif != bound) || r.skipif == bound) continue;
         if (!r.engine.empty()) {
             if (!engine) {
@@ -425,14 +407,9 @@ int run_file(const std::string& file, const Options& opt, std::ostream& log) {
                 problem = "wrong result\n  expected:\n" + show_rows(want) + "  actual:\n" + show_rows(o.rows);
             }
             if (!problem.empty()) {
-                const std::string pending = calls_pending(r.sql, opt.pending_renames);
-                log << where << (r.kind == Kind::Query ? "query" : "statement") << who
-                    << (pending.empty() ? ""
-                                        : " (expected failure: it calls " + pending +
-                                              ", a name this server owns; the rename is pending)")
-                    << "\n"
+                log << where << (r.kind == Kind::Query ? "query" : "statement") << who << "\n"
                     << indent(r.sql) << "  " << problem;
-                if (pending.empty()) ++failed;
+                ++failed;
                 break;  // one report per record
             }
         }
@@ -459,7 +436,7 @@ int free_port() {
 
 int usage() {
     std::cerr << "usage: sqltest [--server host/port --user U --password P] [-j N] [--binding legacy|udr]\n"
-                 "               [--script file.sql]... [--no-scripts] [--pending-rename NAME]... file.test...\n"
+                 "               [--script file.sql]... [--no-scripts] file.test...\n"
                  "       sqltest --free-port\n";
     return 2;
 }
@@ -486,27 +463,19 @@ int main(int argc, char** argv) {
         else if (a == "--binding") {
             const std::string b = value();
             if (b != "legacy" && b != "udr") return usage();
-            opt.binding = b == "udr" ? fb::Binding::Udr : fb::Binding::Legacy;
+            setenv("UDF_BINDING", b.c_str(), 1);
         } else if (a == "-j") opt.jobs = std::max(1, std::atoi(value().c_str()));
         else if (a == "--script") {
             opt.scripts.push_back(value());
             scripts_given = true;
         } else if (a == "--no-scripts") scripts_given = true;
-        else if (a == "--pending-rename") {
-            std::string n = value();
-            const bool word = !n.empty() && std::all_of(n.begin(), n.end(), [](unsigned char ch) {
-                return std::isalnum(ch) || ch == '_' || ch == '$';
-            });
-            if (!word) return usage();
-            std::transform(n.begin(), n.end(), n.begin(), [](unsigned char ch) { return std::tolower(ch); });
-            opt.pending_renames.push_back(n);
-        } else if (a == "-h" || a == "--help") return usage();
+        else if (a == "-h" || a == "--help") return usage();
         else if (!a.empty() && a[0] == '-') return usage();
         else files.push_back(a);
     }
     if (files.empty()) return usage();
     for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE}) signal(sig, on_fatal_signal);
-    if (!scripts_given) opt.scripts = fb::library_scripts(opt.binding);
+    if (!scripts_given) opt.scripts = fb::library_scripts();
     if (opt.conn.server.empty()) fb::use_private_root();
 
     std::mutex out_mu;

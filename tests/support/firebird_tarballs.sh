@@ -7,7 +7,9 @@
 #                 the generated smoke and example tests, the engine test
 #                 programs, and the legacy probe (it must pass there);
 #   Firebird 6    every SQL test file and the generated tests through the UDR
-#                 binding, udr_index_gc_test, and the legacy probe: legacy UDF calls do not work
+#                 binding, udr_index_gc_test, the names test (both bindings'
+#                 declarations) and the NULL engine test through the UDR
+#                 binding, and the legacy probe: legacy UDF calls do not work
 #                 on the snapshot, so the probe records what it does and fails
 #                 the day that changes.
 #
@@ -41,54 +43,6 @@ if [ ! -d "$shared" ]; then
 fi
 shared=$(cd "$shared" && pwd)
 [ -x "$build/sqltest" ] || { echo "$0: no $build/sqltest: build first" >&2; exit 2; }
-
-# Names a server version took that the declarations may still use; their
-# renames are under way. While the committed script declares one under its
-# own name, the runs from that version on pass --pending-rename NAME (a failing
-# record that calls it is printed as expected), an engine test program whose
-# every failure names it is printed as expected, and a declaration the server
-# refuses is left out of that run's scripts. Once the scripts declare
-# udf_<name>, none of this applies, and the runs use the build's scripts as
-# they are.
-#   quarter: a keyword from Firebird 5 on, quarter(ts) does not parse
-#   ltrim, rtrim: reserved built-ins of the 6 line, their declarations fail
-taken_5=(quarter)
-taken_6=(quarter ltrim rtrim)
-refused_6=(ltrim rtrim)
-
-declares() {  # declares SCRIPT NAME: the script declares NAME under that name
-    grep -Eq "^(DECLARE EXTERNAL FUNCTION|CREATE OR ALTER FUNCTION) $2( |\$)" "$1"
-}
-
-# The script without the declarations of the given names.
-without() {  # without SCRIPT OUT NAME...
-    local script=$1 out=$2
-    shift 2
-    awk -v names=" $* " 'BEGIN { RS = ""; ORS = "\n\n" }
-        { split($0, w, /[ \n(]+/) }
-        !(w[1] == "DECLARE" && index(names, " " w[4] " ") || w[1] == "CREATE" && index(names, " " w[5] " "))' \
-        "$script" >"$out"
-}
-
-# Whether every failed test of a gtest --gtest_brief=1 log names one of NAMES
-# (at least one failed).
-failures_all_name() {  # failures_all_name LOG NAME...
-    local log=$1
-    shift
-    awk -v names="$*" '
-        BEGIN { n = split(names, w, " ") }
-        /^\[  FAILED  \] .* \([0-9]+ ms\)$/ {
-            failed++
-            hit = 0
-            for (i = 1; i <= n; i++)
-                if (tolower(block) ~ ("(^|[^a-z0-9_$])" w[i] "([^a-z0-9_$]|$)")) hit = 1
-            if (!hit) other++
-            block = ""
-            next
-        }
-        { block = block "\n" $0 }
-        END { exit !(failed > 0 && other == 0) }' "$log"
-}
 
 rc=0
 fail() { echo "FAILED: $*"; rc=1; }
@@ -127,54 +81,14 @@ check_engine() {  # check_engine MAJOR
     }
 }
 
-# The names of the version that the scripts still declare unrenamed; the
-# runner's --pending-rename options for them; the scripts with the refused
-# declarations left out (in the tree's tmp/).
-pending=()
-pending_opts=()
-prepare_scripts() {  # prepare_scripts VERSION
-    local v=$1 n
-    local -n taken="taken_$v"
-    pending=()
-    pending_opts=()
-    for n in "${taken[@]}"; do
-        if declares "$src/sql/udflib.sql" "$n"; then
-            pending+=("$n")
-            pending_opts+=(--pending-rename "$n")
-        fi
-    done
-    if [ ${#pending[@]} -gt 0 ]; then
-        echo "   expected on Firebird $v until the renames land: calls of ${pending[*]} fail (a name this server owns)"
-    fi
-    local refused=()
-    if [ "$v" = 6 ]; then
-        for n in "${refused_6[@]}"; do
-            declares "$src/sql/udflib.sql" "$n" && refused+=("$n")
-        done
-    fi
-    local s
-    for s in "$src/sql/udflib_udr.sql"; do
-        if [ ${#refused[@]} -gt 0 ]; then
-            without "$s" "$root/tmp/$(basename "$s")" "${refused[@]}"
-        else
-            cp "$s" "$root/tmp/$(basename "$s")"
-        fi
-    done
-    if [ ${#refused[@]} -gt 0 ]; then
-        echo "   expected on Firebird $v until the renames land: the declarations of ${refused[*]} fail there and are left out"
-    fi
-}
-
 sql_files=("$src"/tests/sql/*/*.test)
 generated=("$build"/smoke_*.test "$build"/examples_*.test)
 
 run_udr() {
     phase "Firebird $1: SQL test files, UDR binding"
-    in_tree "$build/sqltest" --binding udr -j "$jobs" "${pending_opts[@]}" \
-        --script "$root/tmp/udflib_udr.sql" --script "$src/sql/fileudf_udr.sql" "${sql_files[@]}" ||
+    in_tree "$build/sqltest" --binding udr -j "$jobs" "${sql_files[@]}" ||
         fail "Firebird $1: SQL test files, UDR binding"
-    in_tree "$build/sqltest" --binding udr -j "$jobs" "${pending_opts[@]}" \
-        --script "$root/tmp/udflib_udr.sql" --script "$src/sql/fileudf_udr.sql" "${generated[@]}" ||
+    in_tree "$build/sqltest" --binding udr -j "$jobs" "${generated[@]}" ||
         fail "Firebird $1: smoke and example tests, UDR binding"
     took
 }
@@ -204,41 +118,52 @@ run_probe() {
     set -e
 }
 
+# ---- the engine test programs ----
+# One program of the build against the tree's engine; its skipped tests are
+# printed with their reasons. Extra arguments are VAR=VALUE settings for it.
+run_engine_test() {  # run_engine_test VERSION PROGRAM [VAR=VALUE]...
+    local v=$1 name=$2 t=$build/tests/$2 log=$root/tmp/$2.log
+    shift 2
+    [ -x "$t" ] || return 0
+    name+=${*:+ ($*)}
+    if in_tree env "$@" "$t" --gtest_brief=1 >"$log" 2>&1; then
+        echo "$name: ok"
+        # gtest's brief output: "file:line: Skipped", the reason on the next
+        # lines, up to the summary ("[==...") or the next report.
+        awk -v name="$name" '
+            /^\[/ || /^[^ ]+:[0-9]+: [A-Za-z]+$/ { skip = 0 }
+            /: Skipped$/ { skip = 1; n = split($0, p, "/"); where = p[n]; sub(/: Skipped$/, "", where); next }
+            skip && NF { print name ": skipped (" where "): " $0 }' "$log"
+    else
+        cat "$log"
+        fail "Firebird $v: $name"
+    fi
+}
+
 # ---- Firebird 5 ----
 firebird5() {
     phase "Firebird 5: unpacking, $(cd "$shared" && echo firebird-5*.tar.xz)"
     setup_tree 5
     check_engine 5
-    prepare_scripts 5
     took
 
     phase "Firebird 5: SQL test files, legacy binding"
-    in_tree "$build/sqltest" -j "$jobs" "${pending_opts[@]}" "${sql_files[@]}" "${generated[@]}" ||
+    in_tree "$build/sqltest" -j "$jobs" "${sql_files[@]}" "${generated[@]}" ||
         fail "Firebird 5: SQL test files, legacy binding"
     took
 
     run_udr 5
 
     phase "Firebird 5: engine test programs"
-    local f t log
+    local f
     for f in "$src"/tests/engine/*.cpp; do
-        t=$build/tests/$(basename "$f" .cpp)
-        [ -x "$t" ] || continue
-        if [ "$(basename "$t")" = file_access_engine_test ]; then
+        if [ "$(basename "$f")" = file_access_engine_test.cpp ]; then
             # It starts each engine from a root of its own, build/fileaccess/root,
             # made at configure time from the build's Firebird 3 root.
-            echo "$(basename "$t"): not run here (its engines run from its own Firebird 3 root)"
+            echo "file_access_engine_test: not run here (its engines run from its own Firebird 3 root)"
             continue
         fi
-        log=$root/tmp/$(basename "$t").log
-        if in_tree "$t" --gtest_brief=1 >"$log" 2>&1; then
-            echo "$(basename "$t"): ok"
-        elif [ ${#pending[@]} -gt 0 ] && failures_all_name "$log" "${pending[@]}"; then
-            grep '^\[  FAILED  \] .* ms)$' "$log" | sed "s/^/$(basename "$t"): expected failure (calls ${pending[*]}, the rename is pending): /"
-        else
-            cat "$log"
-            fail "Firebird 5: $(basename "$t")"
-        fi
+        run_engine_test 5 "$(basename "$f" .cpp)"
     done
     took
 
@@ -256,19 +181,20 @@ firebird6() {
     phase "Firebird 6 snapshot: unpacking, $(cd "$shared" && echo firebird-6*.tar.xz)"
     setup_tree 6
     check_engine 6
-    prepare_scripts 6
     took
 
     run_udr 6
 
-    # The one engine test program that needs no legacy call: what the
-    # snapshot's garbage collector does with an expression index computed
-    # through a UDR (it fails the day that stops crashing).
-    phase "Firebird 6 snapshot: udr_index_gc_test"
-    in_tree "$build/tests/udr_index_gc_test" --gtest_brief=1 >"$root/tmp/udr_index_gc_test.log" 2>&1 || {
-        cat "$root/tmp/udr_index_gc_test.log"
-        fail "Firebird 6 snapshot: udr_index_gc_test"
-    }
+    # The names test only declares (which works in both bindings here) and
+    # asks the bare engine; the legacy half of the NULL test skips itself
+    # here, with its reason.
+    phase "Firebird 6 snapshot: engine test programs (names: both bindings; NULLs: UDR)"
+    run_engine_test 6 engine_names_test UDF_BINDING=legacy
+    run_engine_test 6 engine_names_test UDF_BINDING=udr
+    run_engine_test 6 engine_nulls_test UDF_BINDING=udr
+    # What the snapshot's garbage collector does with an expression index
+    # computed through a UDR (it fails the day that stops crashing).
+    run_engine_test 6 udr_index_gc_test
     took
 
     phase "Firebird 6 snapshot: legacy probe"
@@ -277,7 +203,7 @@ firebird6() {
     text=$(cat "$root/tmp/probe_text.log")
     int=$(cat "$root/tmp/probe_integer.log")
     if [ "$probe_rc_text" -eq 0 ] && [ "$probe_rc_int" -eq 0 ]; then
-        fail "legacy UDFs work on this server now: enable the legacy run on Firebird 6 (tests/support/firebird_tarballs.sh) and drop the skipif engine>=6 marks"
+        fail "legacy UDFs work on this server now: enable the legacy run on Firebird 6 (tests/support/firebird_tarballs.sh) and drop the skipif engine>=6 marks and fbtest::legacy_calls_unavailable"
     elif [ "$probe_rc_text" -eq 1 ] && [[ $text == *"Data type unknown"* ]] &&
         [ "$probe_rc_int" -gt 128 ] && [[ $int == *"died of signal"* ]]; then
         echo "as recorded: a CSTRING result fails at prepare (Data type unknown), an INTEGER result kills the engine" \
