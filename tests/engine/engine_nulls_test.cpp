@@ -20,10 +20,8 @@ using namespace udf;
 
 struct EngineNulls : fbtest::EngineTest {};
 
-void any_null_argument_gives_a_null_result(const char* binding) {
-    setenv("UDF_BINDING", binding, 1);
-    fb::TestDatabase db(fb::library_scripts());
-    unsetenv("UDF_BINDING");
+void any_null_argument_gives_a_null_result(fb::Binding binding) {
+    fb::TestDatabase db(fb::library_scripts(binding));
     int checked = 0;
     for (auto m : {reg::Module::Udflib, reg::Module::Fileudf}) {
         for (const auto& e : decl::functions(m)) {
@@ -63,12 +61,12 @@ void any_null_argument_gives_a_null_result(const char* binding) {
 
 TEST_F(EngineNulls, AnyNullArgumentGivesANullResult) {
     if (const auto why = fbtest::legacy_calls_unavailable(); !why.empty()) GTEST_SKIP() << why;
-    any_null_argument_gives_a_null_result("legacy");
+    any_null_argument_gives_a_null_result(fb::Binding::Legacy);
 }
 
 // The UDR binding applies the same rule itself, before the function is called.
 TEST_F(EngineNulls, AnyNullArgumentGivesANullResultThroughTheUdrBinding) {
-    any_null_argument_gives_a_null_result("udr");
+    any_null_argument_gives_a_null_result(fb::Binding::Udr);
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ void set_current(const std::string& where) { std::snprintf(t_current, sizeof t_c
 struct Options {
     fb::ConnectOptions conn;
     std::vector<std::string> scripts;
+    fb::Binding binding = fb::binding_from_environment();
     int jobs = 1;
 };
 
@@ -359,7 +360,7 @@ int run_file(const std::string& file, const Options& opt, std::ostream& log) {
             ++failed;
             continue;
         }
-        const std::string bound = fb::binding();
+        const std::string bound = fb::name(opt.binding);
         if ((!r.onlyif.empty() && r.onlyif != bound) || r.skipif == bound) continue;
         if (!r.engine.empty()) {
             if (!engine) {
@@ -463,7 +464,7 @@ int main(int argc, char** argv) {
         else if (a == "--binding") {
             const std::string b = value();
             if (b != "legacy" && b != "udr") return usage();
-            setenv("UDF_BINDING", b.c_str(), 1);
+            opt.binding = b == "udr" ? fb::Binding::Udr : fb::Binding::Legacy;
         } else if (a == "-j") opt.jobs = std::max(1, std::atoi(value().c_str()));
         else if (a == "--script") {
             opt.scripts.push_back(value());
@@ -475,7 +476,7 @@ int main(int argc, char** argv) {
     }
     if (files.empty()) return usage();
     for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE}) signal(sig, on_fatal_signal);
-    if (!scripts_given) opt.scripts = fb::library_scripts();
+    if (!scripts_given) opt.scripts = fb::library_scripts(opt.binding);
     if (opt.conn.server.empty()) fb::use_private_root();
 
     std::mutex out_mu;
