@@ -7,8 +7,10 @@
 # 4 (the chroot of tests/support/firebird4.sh; needs root) and 5 (the
 # relocatable tarball of /work/shared/firebird, unpacked into <build>/fb5).
 #
-#   bench/udr_compare.sh [-B build] [-n rows] [-r rounds] [-e "3 4 5"] [-o dir] [-P] [-R]
+#   bench/udr_compare.sh [-B build] [-n rows] [-r rounds] [-e "3 4 5"] [-o dir] [-k kinds] [-P] [-R]
 #
+# -k measures only these columns (default all: "builtin legacy udr4 udr32
+# peer peerudr floor").
 # -R prints the tables of the run in -o again (after an interrupted run: of
 # the rounds that finished).
 # -P profiles instead (perf record -e cpu-clock, DWARF call graphs) one
@@ -37,29 +39,33 @@ rounds=5
 engines="3 4 5"
 outdir=
 
-# ---- the cases: name | built-in | legacy | UDR | peer (legacy) | peer (UDR)
+# ---- the cases: name | built-in | legacy | UDR | peer (legacy) | peer (UDR) | floor
 # "-" for none; in the UDR column @ stands for the prefix of the declaration
 # set (u4_ short, u32_ full); a UDR without text arguments or result is the
-# same declaration in both sets and measured once.
+# same declaration in both sets and measured once. The floor is the module of
+# bench/udr_floor.cpp: a UDR of the same message shape doing no more than any
+# UDR must (for a BLOB: open as stored, one info call, the segments, close).
 cases=(
-    "addmonth|DATEADD(1 MONTH TO ts)|addmonth(ts, 1)|@addmonth(ts, 1)|fb_addMonth(ts, 1)|-"
-    "invl|COALESCE(i, 0)|invl(i, 0)|@invl(i, 0)|fb_invl(i, 0)|-"
-    "f_sqrt|SQRT(d)|f_sqrt(d)|@f_sqrt(d)|ib_sqrt(d)|-"
-    "c2f|1.8 * d + 32|c2f(d)|@c2f(d)|-|-"
-    "modulo (peers: div)|MOD(i, 7)|modulo(i, 7)|@modulo(i, 7)|ib_div(i, 7)|uc_div(i, 7)"
-    "mid|SUBSTRING(l FROM 3 FOR 4)|mid(l, 2, 4)|@mid(l, 2, 4)|ib_substr(l, 3, 6)|-"
-    "stringlength|CHAR_LENGTH(l)|stringlength(l)|@stringlength(l)|ib_strlen(l)|-"
-    "blobsize|OCTET_LENGTH(b)|blobsize(b)|@blobsize(b)|-|-"
-    "bloblinecount|-|bloblinecount(b)|@bloblinecount(b)|-|-"
-    "blobaspchar|CAST(b AS VARCHAR(100) CHARACTER SET ISO8859_1)|blobaspchar(b)|@blobaspchar(b)|-|-"
-    "strblob|CAST(l AS BLOB SUB_TYPE TEXT)|strblob(l)|@strblob(l)|fb_string2blob(l)|-"
+    "addmonth|DATEADD(1 MONTH TO ts)|addmonth(ts, 1)|@addmonth(ts, 1)|fb_addMonth(ts, 1)|-|floor_ts(ts, 1)"
+    "invl|COALESCE(i, 0)|invl(i, 0)|@invl(i, 0)|fb_invl(i, 0)|-|floor_invl(i, 0)"
+    "f_sqrt|SQRT(d)|f_sqrt(d)|@f_sqrt(d)|ib_sqrt(d)|-|floor_c2f(d)"
+    "c2f|1.8 * d + 32|c2f(d)|@c2f(d)|-|-|floor_c2f(d)"
+    "modulo (peers: div)|MOD(i, 7)|modulo(i, 7)|@modulo(i, 7)|ib_div(i, 7)|uc_div(i, 7)|floor_invl(i, 7)"
+    "mid|SUBSTRING(l FROM 3 FOR 4)|mid(l, 2, 4)|@mid(l, 2, 4)|ib_substr(l, 3, 6)|-|-"
+    "stringlength|CHAR_LENGTH(l)|stringlength(l)|@stringlength(l)|ib_strlen(l)|-|-"
+    "blobsize|OCTET_LENGTH(b)|blobsize(b)|@blobsize(b)|-|-|floor_bloblen(b)"
+    "bloblinecount|-|bloblinecount(b)|@bloblinecount(b)|-|-|floor_blobread_info(b)"
+    "blobaspchar|CAST(b AS VARCHAR(100) CHARACTER SET ISO8859_1)|blobaspchar(b)|@blobaspchar(b)|-|-|floor_blobread_info(b)"
+    "floor: read to the end marker, no info|-|-|-|-|-|floor_blobread(b)"
+    "strblob|CAST(l AS BLOB SUB_TYPE TEXT)|strblob(l)|@strblob(l)|fb_string2blob(l)|-|-"
 )
 texty=" mid stringlength blobaspchar strblob "  # the cases whose UDR declarations differ between the sets
 
 inner=
 profile=
 report_only=
-while getopts "B:n:r:e:o:I:PRh" o; do
+kinds="builtin legacy udr4 udr32 peer peerudr floor"
+while getopts "B:n:r:e:o:k:I:PRh" o; do
     case $o in
         B) build=$(cd "$OPTARG" && pwd) ;;
         n) rows=$OPTARG ;;
@@ -67,6 +73,7 @@ while getopts "B:n:r:e:o:I:PRh" o; do
         e) engines=$OPTARG ;;
         o) outdir=$OPTARG ;;
         P) profile=1 ;;
+        k) kinds=$OPTARG ;;
         R) report_only=1 ;;  # print the tables of an earlier run (-o) only
         I) inner=$OPTARG ;;  # internal: measure this engine here (Firebird 4: inside firebird4.sh)
         *) sed -n '2,/^set -euo/{/^#/p}' "$0"; exit 2 ;;
@@ -77,7 +84,7 @@ mkdir -p "$outdir"
 outdir=$(cd "$outdir" && pwd)
 timer=$build/bench/sql_timer
 [[ -x $timer ]] || { echo "no $timer: build first" >&2; exit 1; }
-[[ -f $build/fbroot/UDF/udflib.so && -f $build/fbroot/plugins/udr/libudflib_udr.so ]] || { echo "build first" >&2; exit 1; }
+[[ -f $build/fbroot/UDF/udflib.so && -f $build/fbroot/plugins/udr/libudflib_udr.so && -f $build/fbroot/plugins/udr/libudr_floor.so ]] || { echo "build first" >&2; exit 1; }
 fb3home=/usr/lib/x86_64-linux-gnu/firebird/3.0
 
 # The declarations and the table, as one isql script.
@@ -96,6 +103,13 @@ make_script() {  # make_script DB UDF_COMPAT_SQL
         sed -E -e 's/(create function[[:space:]]+)([A-Za-z0-9_$]+)/\1uc_\2/I'
     sed -E -e 's/(CREATE OR ALTER FUNCTION[[:space:]]+)([A-Za-z0-9_$]+)/\1u4_\2/I' "$work/udr4.sql"
     sed -E -e 's/(CREATE OR ALTER FUNCTION[[:space:]]+)([A-Za-z0-9_$]+)/\1u32_\2/I' "$work/udr32.sql"
+    local f name args ret
+    for f in "c2f|x DOUBLE PRECISION|DOUBLE PRECISION" "invl|i INTEGER, d INTEGER|INTEGER" \
+             "ts|ts TIMESTAMP, n INTEGER|TIMESTAMP" "bloblen|b BLOB|INTEGER" "blobread|b BLOB|INTEGER" \
+             "blobread_info|b BLOB|INTEGER"; do
+        IFS='|' read -r name args ret <<<"$f"
+        echo "CREATE FUNCTION floor_$name ($args) RETURNS $ret EXTERNAL NAME 'udr_floor!$name' ENGINE UDR;"
+    done
     cat <<EOF
 COMMIT;
 CREATE TABLE bench_rows (i INTEGER, l VARCHAR(40) CHARACTER SET ISO8859_1, ts TIMESTAMP, d DOUBLE PRECISION,
@@ -117,19 +131,22 @@ EOF
 make_statements() {  # make_statements HAS_UDF_COMPAT
     local q="SELECT COUNT(*) FROM bench_rows WHERE"
     printf 'scan\t%s l IS NOT NULL\n' "$q"
-    local c name bi le ud pe pu k=0
+    local c name bi le ud pe pu fl k=0
+    want() { [[ " $kinds " == *" $1 "* ]]; }
     for c in "${cases[@]}"; do
-        IFS='|' read -r name bi le ud pe pu <<<"$c"
-        [[ $bi != - ]] && printf 'c%d.builtin\t%s (%s) IS NOT NULL\n' $k "$q" "$bi"
-        [[ $le != - ]] && printf 'c%d.legacy\t%s (%s) IS NOT NULL\n' $k "$q" "$le"
+        IFS='|' read -r name bi le ud pe pu fl <<<"$c"
+        [[ $bi != - ]] && want builtin && printf 'c%d.builtin\t%s (%s) IS NOT NULL\n' $k "$q" "$bi"
+        [[ $le != - ]] && want legacy && printf 'c%d.legacy\t%s (%s) IS NOT NULL\n' $k "$q" "$le"
         if [[ $ud != - ]]; then
-            printf 'c%d.udr4\t%s (%s) IS NOT NULL\n' $k "$q" "${ud/@/u4_}"
-            [[ $texty == *" $name "* ]] && printf 'c%d.udr32\t%s (%s) IS NOT NULL\n' $k "$q" "${ud/@/u32_}"
+            want udr4 && printf 'c%d.udr4\t%s (%s) IS NOT NULL\n' $k "$q" "${ud/@/u4_}"
+            [[ $texty == *" $name "* ]] && want udr32 && printf 'c%d.udr32\t%s (%s) IS NOT NULL\n' $k "$q" "${ud/@/u32_}"
         fi
-        [[ $pe != - ]] && printf 'c%d.peer\t%s (%s) IS NOT NULL\n' $k "$q" "$pe"
-        [[ $pu != - && -n $1 ]] && printf 'c%d.peerudr\t%s (%s) IS NOT NULL\n' $k "$q" "$pu"
+        [[ $pe != - ]] && want peer && printf 'c%d.peer\t%s (%s) IS NOT NULL\n' $k "$q" "$pe"
+        [[ $pu != - && -n $1 ]] && want peerudr && printf 'c%d.peerudr\t%s (%s) IS NOT NULL\n' $k "$q" "$pu"
+        [[ $fl != - ]] && want floor && printf 'c%d.floor\t%s (%s) IS NOT NULL\n' $k "$q" "$fl"
         k=$((k + 1))
     done
+    return 0
 }
 
 # measure ENGINE ROOT COMPAT_SQL RUN...: RUN runs a command with the engine's
@@ -196,7 +213,7 @@ run_fb4_inner() {  # inside tests/support/firebird4.sh: FB4_CHROOT, FB4_FIREBIRD
     # udf_compat, the UDR Firebird 4 ships, beside ours (the engine reads one path).
     mkdir -p "$root/udr"
     cp "$FB4_CHROOT$FB4_HOME/plugins/udr/libudf_compat.so" "$root/udr/"
-    cp "$build/fbroot/plugins/udr/libudflib_udr.so" "$root/udr/"
+    cp "$build/fbroot/plugins/udr/libudflib_udr.so" "$build/fbroot/plugins/udr/libudr_floor.so" "$root/udr/"
     sed -i "s|^\(\s*path = \).*$|\1$root/udr|" "$root/plugins.conf"
     cp "$FB4_CHROOT$FB4_HOME/plugins/udr/udf_compat.sql" "$root/tmp/udf_compat.sql"
     measure 4 "$root" "$root/tmp/udf_compat.sql" /usr/lib/firebird/4.0/bin/isql-fb \
@@ -207,7 +224,7 @@ run_fb4_inner() {  # inside tests/support/firebird4.sh: FB4_CHROOT, FB4_FIREBIRD
 run_fb5() {
     local dir=$build/fb5 root=$build/fb5/firebird-5.0.4
     sh /work/shared/firebird/use-fb5.sh "$dir" >/dev/null
-    cp -u "$build/fbroot/plugins/udr/libudflib_udr.so" "$root/plugins/udr/"
+    cp -u "$build/fbroot/plugins/udr/libudflib_udr.so" "$build/fbroot/plugins/udr/libudr_floor.so" "$root/plugins/udr/"
     mkdir -p "$root/UDF"
     cp -u "$build/fbroot/UDF/udflib.so" "$fb3home/UDF/ib_udf.so" "$fb3home/UDF/fbudf.so" "$root/UDF/"
     grep -q '^UdfAccess' "$root/firebird.conf" || printf '\nUdfAccess = Restrict %s\n' "$root/UDF" >>"$root/firebird.conf"
@@ -225,7 +242,7 @@ for e in $engines; do
     [[ -n $report_only ]] && break
     case $e in
         3) run_fb3 ;;
-        4) "$src/tests/support/firebird4.sh" "$build" "$src" -- bash "$0" -B "$build" -n "$rows" -r "$rounds" -o "$outdir" ${profile:+-P} -I 4 ;;
+        4) "$src/tests/support/firebird4.sh" "$build" "$src" -- bash "$0" -B "$build" -n "$rows" -r "$rounds" -o "$outdir" -k "$kinds" ${profile:+-P} -I 4 ;;
         5) run_fb5 ;;
         *) echo "unknown engine $e" >&2; exit 2 ;;
     esac
@@ -243,12 +260,15 @@ report() {  # report TIMES_FILE STATEMENTS_FILE
         el[lab, r] = f[3]; cpu[lab, r] = f[4] + f[5]; if (r + 1 > nr) nr = r + 1; seen[lab] = 1; next }
     END {
         while ((getline line < casefile) > 0) { nc++; split(line, p, "|"); cname[nc - 1] = p[1] }
-        printf "\n| µs/row beyond the scan, elapsed (CPU) | built-in | legacy | UDR short | UDR full | peer | peer UDR | UDR short / legacy | UDR short - built-in |\n"
-        printf "|---|---|---|---|---|---|---|---|---|\n"
-        split("builtin legacy udr4 udr32 peer peerudr", kinds, " ")
+        printf "\n| µs/row beyond the scan, elapsed (CPU) | built-in | legacy | UDR short | UDR full | peer | peer UDR | floor | UDR short / legacy | UDR short - built-in | UDR short - floor | floor - built-in | floor / legacy |\n"
+        printf "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n"
+        split("builtin legacy udr4 udr32 peer peerudr floor", kinds, " ")
         for (c = 0; c < nc; c++) {
+            any = 0
+            for (k = 1; k <= 7; k++) if (("c" c "." kinds[k]) in seen) any = 1
+            if (!any) continue
             printf "| %s |", cname[c]
-            for (k = 1; k <= 6; k++) {
+            for (k = 1; k <= 7; k++) {
                 lab = "c" c "." kinds[k]
                 if (!(lab in seen)) { printf " |"; v[kinds[k]] = ""; continue }
                 n = 0
@@ -257,12 +277,17 @@ report() {  # report TIMES_FILE STATEMENTS_FILE
                 v[kinds[k]] = me; w[kinds[k]] = mc
                 printf " %.2f (%.2f) |", me, mc
             }
-            if (v["udr4"] != "" && v["legacy"] != "" && v["legacy"] > 0 && w["legacy"] > 0) printf " %.2f (%.2f) |", v["udr4"] / v["legacy"], w["udr4"] / w["legacy"]; else printf " |"
-            if (v["udr4"] != "" && v["builtin"] != "") printf " %.2f (%.2f) |", v["udr4"] - v["builtin"], w["udr4"] - w["builtin"]; else printf " |"
+            ratio("udr4", "legacy"); diff("udr4", "builtin"); diff("udr4", "floor"); diff("floor", "builtin"); ratio("floor", "legacy")
             printf "\n"
         }
         n = 0; for (r = 0; r < nr; r++) { n++; a[n] = el["scan", r]; b[n] = cpu["scan", r] }
         printf "\nbare scan: %.2f (%.2f) µs/row; %d rounds of %d rows\n", median(a, n) * 1e6 / rows, median(b, n) * 1e6 / rows, nr, rows
+    }
+    function ratio(p, q) {
+        if (v[p] != "" && v[q] != "" && v[q] > 0 && w[q] > 0) printf " %.2f (%.2f) |", v[p] / v[q], w[p] / w[q]; else printf " |"
+    }
+    function diff(p, q) {
+        if (v[p] != "" && v[q] != "") printf " %.2f (%.2f) |", v[p] - v[q], w[p] - w[q]; else printf " |"
     }
     function median(x, n,   i, j, t) {
         for (i = 2; i <= n; i++) { t = x[i]; for (j = i - 1; j >= 1 && x[j] > t; j--) x[j + 1] = x[j]; x[j + 1] = t }
