@@ -7,10 +7,13 @@
 # 4 (the chroot of tests/support/firebird4.sh; needs root) and 5 (the
 # relocatable tarball of /work/shared/firebird, unpacked into <build>/fb5).
 #
-#   bench/udr_compare.sh [-B build] [-n rows] [-r rounds] [-e "3 4 5"] [-o dir] [-k kinds] [-P] [-R]
+#   bench/udr_compare.sh [-B build] [-n rows] [-r rounds] [-e "3 4 5"] [-o dir] [-k kinds] [-b module] [-P] [-R]
 #
 # -k measures only these columns (default all: "builtin legacy udr4 udr32
 # peer peerudr floor").
+# -b MODULE also measures this build of libudflib_udr.so (another commit's),
+# declared as the short set under the module name udflib_before (b4_<name>),
+# in the same rounds: the column "UDR before".
 # -R prints the tables of the run in -o again (after an interrupted run: of
 # the rounds that finished).
 # -P profiles instead (perf record -e cpu-clock, DWARF call graphs) one
@@ -65,7 +68,8 @@ inner=
 profile=
 report_only=
 kinds="builtin legacy udr4 udr32 peer peerudr floor"
-while getopts "B:n:r:e:o:k:I:PRh" o; do
+before=
+while getopts "B:n:r:e:o:k:b:I:PRh" o; do
     case $o in
         B) build=$(cd "$OPTARG" && pwd) ;;
         n) rows=$OPTARG ;;
@@ -74,6 +78,7 @@ while getopts "B:n:r:e:o:k:I:PRh" o; do
         o) outdir=$OPTARG ;;
         P) profile=1 ;;
         k) kinds=$OPTARG ;;
+        b) before=$(realpath "$OPTARG") ;;
         R) report_only=1 ;;  # print the tables of an earlier run (-o) only
         I) inner=$OPTARG ;;  # internal: measure this engine here (Firebird 4: inside firebird4.sh)
         *) sed -n '2,/^set -euo/{/^#/p}' "$0"; exit 2 ;;
@@ -103,6 +108,8 @@ make_script() {  # make_script DB UDF_COMPAT_SQL
         sed -E -e 's/(create function[[:space:]]+)([A-Za-z0-9_$]+)/\1uc_\2/I'
     sed -E -e 's/(CREATE OR ALTER FUNCTION[[:space:]]+)([A-Za-z0-9_$]+)/\1u4_\2/I' "$work/udr4.sql"
     sed -E -e 's/(CREATE OR ALTER FUNCTION[[:space:]]+)([A-Za-z0-9_$]+)/\1u32_\2/I' "$work/udr32.sql"
+    [[ -n $before ]] && sed -E -e 's/(CREATE OR ALTER FUNCTION[[:space:]]+)([A-Za-z0-9_$]+)/\1b4_\2/I' \
+        -e "s/'udflib_udr!/'udflib_before!/" "$work/udr4.sql"
     local f name args ret
     for f in "c2f|x DOUBLE PRECISION|DOUBLE PRECISION" "invl|i INTEGER, d INTEGER|INTEGER" \
              "ts|ts TIMESTAMP, n INTEGER|TIMESTAMP" "bloblen|b BLOB|INTEGER" "blobread|b BLOB|INTEGER" \
@@ -139,6 +146,7 @@ make_statements() {  # make_statements HAS_UDF_COMPAT
         [[ $le != - ]] && want legacy && printf 'c%d.legacy\t%s (%s) IS NOT NULL\n' $k "$q" "$le"
         if [[ $ud != - ]]; then
             want udr4 && printf 'c%d.udr4\t%s (%s) IS NOT NULL\n' $k "$q" "${ud/@/u4_}"
+            [[ -n $before ]] && printf 'c%d.before\t%s (%s) IS NOT NULL\n' $k "$q" "${ud/@/b4_}"
             [[ $texty == *" $name "* ]] && want udr32 && printf 'c%d.udr32\t%s (%s) IS NOT NULL\n' $k "$q" "${ud/@/u32_}"
         fi
         [[ $pe != - ]] && want peer && printf 'c%d.peer\t%s (%s) IS NOT NULL\n' $k "$q" "$pe"
@@ -204,7 +212,9 @@ run_fb3() {
     [[ -e $root/plugins.conf ]] || cp "$fb3home/plugins.conf" "$root/plugins.conf"
     [[ -e $root/firebird.conf ]] || printf 'UdfAccess = Restrict %s\nTempDirectories = %s\n' "$root/UDF" "$root/tmp" >"$root/firebird.conf"
     cp -u "$fb3home/UDF/ib_udf.so" "$fb3home/UDF/fbudf.so" "$root/UDF/"
+    if [[ -n $before ]]; then cp "$before" "$root/plugins/udr/libudflib_before.so"; fi
     measure 3 "$root" "" isql-fb env FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" TMPDIR="$root/tmp"
+    rm -f "$root/plugins/udr/libudflib_before.so"
 }
 
 run_fb4_inner() {  # inside tests/support/firebird4.sh: FB4_CHROOT, FB4_FIREBIRD, FB4_HOME
@@ -214,6 +224,7 @@ run_fb4_inner() {  # inside tests/support/firebird4.sh: FB4_CHROOT, FB4_FIREBIRD
     mkdir -p "$root/udr"
     cp "$FB4_CHROOT$FB4_HOME/plugins/udr/libudf_compat.so" "$root/udr/"
     cp "$build/fbroot/plugins/udr/libudflib_udr.so" "$build/fbroot/plugins/udr/libudr_floor.so" "$root/udr/"
+    [[ -n $before ]] && cp "$before" "$root/udr/libudflib_before.so"
     sed -i "s|^\(\s*path = \).*$|\1$root/udr|" "$root/plugins.conf"
     cp "$FB4_CHROOT$FB4_HOME/plugins/udr/udf_compat.sql" "$root/tmp/udf_compat.sql"
     measure 4 "$root" "$root/tmp/udf_compat.sql" /usr/lib/firebird/4.0/bin/isql-fb \
@@ -225,6 +236,7 @@ run_fb5() {
     local dir=$build/fb5 root=$build/fb5/firebird-5.0.4
     sh /work/shared/firebird/use-fb5.sh "$dir" >/dev/null
     cp -u "$build/fbroot/plugins/udr/libudflib_udr.so" "$build/fbroot/plugins/udr/libudr_floor.so" "$root/plugins/udr/"
+    [[ -n $before ]] && cp "$before" "$root/plugins/udr/libudflib_before.so"
     mkdir -p "$root/UDF"
     cp -u "$build/fbroot/UDF/udflib.so" "$fb3home/UDF/ib_udf.so" "$fb3home/UDF/fbudf.so" "$root/UDF/"
     grep -q '^UdfAccess' "$root/firebird.conf" || printf '\nUdfAccess = Restrict %s\n' "$root/UDF" >>"$root/firebird.conf"
@@ -242,7 +254,7 @@ for e in $engines; do
     [[ -n $report_only ]] && break
     case $e in
         3) run_fb3 ;;
-        4) "$src/tests/support/firebird4.sh" "$build" "$src" -- bash "$0" -B "$build" -n "$rows" -r "$rounds" -o "$outdir" -k "$kinds" ${profile:+-P} -I 4 ;;
+        4) "$src/tests/support/firebird4.sh" "$build" "$src" -- bash "$0" -B "$build" -n "$rows" -r "$rounds" -o "$outdir" -k "$kinds" ${before:+-b "$before"} ${profile:+-P} -I 4 ;;
         5) run_fb5 ;;
         *) echo "unknown engine $e" >&2; exit 2 ;;
     esac
@@ -260,15 +272,28 @@ report() {  # report TIMES_FILE STATEMENTS_FILE
         el[lab, r] = f[3]; cpu[lab, r] = f[4] + f[5]; if (r + 1 > nr) nr = r + 1; seen[lab] = 1; next }
     END {
         while ((getline line < casefile) > 0) { nc++; split(line, p, "|"); cname[nc - 1] = p[1] }
-        printf "\n| µs/row beyond the scan, elapsed (CPU) | built-in | legacy | UDR short | UDR full | peer | peer UDR | floor | UDR short / legacy | UDR short - built-in | UDR short - floor | floor - built-in | floor / legacy |\n"
-        printf "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n"
-        split("builtin legacy udr4 udr32 peer peerudr floor", kinds, " ")
+        # the columns of the kinds measured, and the comparisons between them
+        nk = split("builtin legacy udr4 udr32 peer peerudr floor before", kinds, " ")
+        split("built-in|legacy|UDR short|UDR full|peer|peer UDR|floor|UDR before", title, "|")
+        for (k = 1; k <= nk; k++) for (c = 0; c < nc; c++) if (("c" c "." kinds[k]) in seen) has[kinds[k]] = 1
+        nd = split("udr4/legacy udr4-builtin udr4-floor floor-builtin floor/legacy udr4-before", derived, " ")
+        head = "| µs/row beyond the scan, elapsed (CPU) |"; rule = "|---|"
+        for (k = 1; k <= nk; k++) if (kinds[k] in has) { head = head " " title[k] " |"; rule = rule "---|" }
+        for (d = 1; d <= nd; d++) {
+            split(derived[d], pq, /[-\/]/); op[d] = index(derived[d], "/") ? "/" : "-"; dp[d] = pq[1]; dq[d] = pq[2]
+            if (!(dp[d] in has && dq[d] in has)) continue
+            t = derived[d]; gsub("udr4", "UDR short", t); gsub("builtin", "built-in", t); gsub("before", "UDR before", t)
+            sub(/[-\/]/, op[d] == "/" ? " / " : " - ", t)
+            head = head " " t " |"; rule = rule "---|"
+        }
+        printf "\n%s\n%s\n", head, rule
         for (c = 0; c < nc; c++) {
             any = 0
-            for (k = 1; k <= 7; k++) if (("c" c "." kinds[k]) in seen) any = 1
+            for (k = 1; k <= nk; k++) if (("c" c "." kinds[k]) in seen) any = 1
             if (!any) continue
             printf "| %s |", cname[c]
-            for (k = 1; k <= 7; k++) {
+            for (k = 1; k <= nk; k++) {
+                if (!(kinds[k] in has)) continue
                 lab = "c" c "." kinds[k]
                 if (!(lab in seen)) { printf " |"; v[kinds[k]] = ""; continue }
                 n = 0
@@ -277,7 +302,10 @@ report() {  # report TIMES_FILE STATEMENTS_FILE
                 v[kinds[k]] = me; w[kinds[k]] = mc
                 printf " %.2f (%.2f) |", me, mc
             }
-            ratio("udr4", "legacy"); diff("udr4", "builtin"); diff("udr4", "floor"); diff("floor", "builtin"); ratio("floor", "legacy")
+            for (d = 1; d <= nd; d++) {
+                if (!(dp[d] in has && dq[d] in has)) continue
+                if (op[d] == "/") ratio(dp[d], dq[d]); else diff(dp[d], dq[d])
+            }
             printf "\n"
         }
         n = 0; for (r = 0; r < nr; r++) { n++; a[n] = el["scan", r]; b[n] = cpu["scan", r] }
