@@ -441,8 +441,27 @@ private:
         Ref<IAttachment> att;
         Ref<ITransaction> tra;
         void* argv[reg::kMaxArgs] = {};
+        // The records of the BLOB arguments and result, made in their slots
+        // of raw storage; the other slots are left untouched (clearing the
+        // whole array cost more than the rest of the binding's work per call).
         struct Blobs {
-            BlobArg at[reg::kMaxArgs];
+            alignas(BlobArg) unsigned char raw[reg::kMaxArgs][sizeof(BlobArg)];
+            unsigned made = 0;  // bit i: the record of slot i is made
+            Blobs() {}          // raw stays uninitialised
+            Blobs(const Blobs&) = delete;
+            Blobs& operator=(const Blobs&) = delete;
+            ~Blobs() {
+                for (std::size_t i = reg::kMaxArgs; i-- > 0;)
+                    if (BlobArg* b = at(i)) b->~BlobArg();
+            }
+            BlobArg& make(std::size_t i) {
+                auto* b = new (raw[i]) BlobArg;
+                made |= 1u << i;
+                return *b;
+            }
+            BlobArg* at(std::size_t i) {
+                return (made >> i & 1u) ? std::launder(reinterpret_cast<BlobArg*>(raw[i])) : nullptr;
+            }
         };
         std::optional<Blobs> blobs;  // made only for a function with BLOBs
         ISC_QUAD new_blob{};
@@ -452,10 +471,10 @@ private:
         // argument BLOBs are closed.
         void finish(std::size_t sql_n) {
             if (!blobs) return;
-            for (auto& b : blobs->at)
-                if (b.error) std::rethrow_exception(b.error);
+            for (std::size_t i = 0; i < reg::kMaxArgs; ++i)
+                if (BlobArg* b = blobs->at(i); b && b->error) std::rethrow_exception(b->error);
             for (std::size_t i = 0; i < sql_n; ++i)
-                if (blobs->at[i].blob) blobs->at[i].close();
+                if (BlobArg* b = blobs->at(i); b && b->blob) b->close();
         }
     };
 
@@ -501,11 +520,13 @@ private:
                     texts += n + 1;
                     break;
                 }
-                case reg::Type::Blob:
-                    a.blobs->at[i].init(a.status);
-                    if (!null) a.blobs->at[i].open(a.att.get(), a.tra.get(), reinterpret_cast<const ISC_QUAD*>(v));
-                    a.argv[i] = &a.blobs->at[i].record;
+                case reg::Type::Blob: {
+                    BlobArg& b = a.blobs->make(i);
+                    b.init(a.status);
+                    if (!null) b.open(a.att.get(), a.tra.get(), reinterpret_cast<const ISC_QUAD*>(v));
+                    a.argv[i] = &b.record;
                     break;
+                }
                 default:
                     if (null && p.null_pointer) break;
                     a.argv[i] =
@@ -514,7 +535,7 @@ private:
             }
         }
         if (result_ == ResultKind::Blob) {
-            BlobArg& r = a.blobs->at[n_ - 1];
+            BlobArg& r = a.blobs->make(n_ - 1);
             r.init(a.status);
             r.create(a.att.get(), a.tra.get(), &a.new_blob);
             a.argv[n_ - 1] = &r.record;
@@ -535,7 +556,7 @@ private:
                     set_null(out, true);  // the new blob is dropped with its record
                     return;
                 }
-                a.blobs->at[n_ - 1].close();
+                a.blobs->at(n_ - 1)->close();
                 std::memcpy(d, &a.new_blob, sizeof a.new_blob);
                 break;
             case ResultKind::Text:
