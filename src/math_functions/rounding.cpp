@@ -94,48 +94,46 @@ UDF_EXPORT double* roundtoeven(double* x, ISC_LONG* decimals) {
     return udf::result_value(static_cast<double>(v < 0 ? -r : r));
 }
 
-UDF_REGISTER_WITH_INTERNALS(
-    UDF_INTERNALS("intern_zahlrunden"),
-    UDF_FUNCTION(f_truncate, ret(Type::Integer), {dbl("x")})
-        .doc("The number with its fraction cut off (towards zero) as an INTEGER; a value outside 32 bits gives "
-             "-2147483648.")
-        .example("f_truncate(-2.7)", "-2")
-        .example("f_truncate(3000000000)", "-2147483648"),
-    UDF_FUNCTION(f_round, ret(Type::Integer), {dbl("x")})
-        .doc("The number rounded to a whole number, halves away from zero, as an INTEGER; a value outside 32 bits "
-             "gives -2147483648.")
-        .example("f_round(2.5)", "3")
-        .example("f_round(-2.5)", "-3"),
-    UDF_FUNCTION(f_floor, ret(Type::Double), {dbl("x")})
-        .doc("The largest whole number not above the number, as a DOUBLE PRECISION.")
-        .example("f_floor(-2.5)", "-3"),
-    UDF_FUNCTION(f_ceiling, ret(Type::Double), {dbl("x")})
-        .doc("The smallest whole number not below the number, as a DOUBLE PRECISION.")
-        .example("f_ceiling(-2.5)", "-2"),
-    UDF_FUNCTION(f_frac, ret(Type::Double), {dbl("x")})
-        .doc("The fractional part of the number, with its sign.")
-        .example("f_frac(2.75)", "0.75")
-        .example("f_frac(-2.75)", "-0.75"),
-    UDF_FUNCTION(roundfloat, ret(Type::Double), {dbl("x"), dbl("step")})
-        .doc("x rounded to a multiple of step, halves upwards (towards plus infinity); a step of 0 "
-             "gives 0.")
-        .example("roundfloat(7.3, 0.5)", "7.5")
-        .example("roundfloat(17, 5)", "15")
-        .example("roundfloat(-7.25, 0.5)", "-7"),
-    UDF_FUNCTION(zahlrunden, ret(Type::Double), {dbl("x"), integer("digits")})
-        .doc("x rounded to digits decimal digits (negative digits: to tens, hundreds ...), halves away from zero, "
-             "with a guard so that decimal fractions stored just below a half (1.005, 2.675) round up.")
-        .example("zahlrunden(1.005, 2)", "1.01")
-        .example("zahlrunden(-2.5, 0)", "-3")
-        .example("zahlrunden(1234.5, -1)", "1230"),
-    UDF_FUNCTION(softround, ret(Type::Double), {dbl("x"), integer("digits")})
-        .doc("x rounded to digits decimal digits, halves away from zero without a guard; a value below one unit of "
-             "the last decimal is returned as it is.")
-        .example("softround(-1.234, 2)", "-1.23")
-        .example("softround(0.004, 2)", "0.004")
-        .example("softround(1.005, 2)", "1"),
-    UDF_FUNCTION(roundtoeven, ret(Type::Double), {dbl("x"), integer("digits")})
-        .doc("x rounded to digits decimal digits, an exact half to the even neighbour (banker's rounding).")
-        .example("roundtoeven(2.5, 0)", "2")
-        .example("roundtoeven(3.5, 0)", "4")
-        .example("roundtoeven(0.125, 2)", "0.12"))
+UDF_REGISTER(UDF_FUNCTION(f_truncate, ret(Type::Integer), {dbl("x")})
+                 .doc("The number with its fraction cut off (towards zero) as an INTEGER; a value outside 32 bits gives "
+                      "-2147483648.")
+                 .example("f_truncate(-2.7)", "-2")
+                 .example("f_truncate(3000000000)", "-2147483648"),
+             UDF_FUNCTION(f_round, ret(Type::Integer), {dbl("x")})
+                 .doc("The number rounded to a whole number, halves away from zero, as an INTEGER; a value outside 32 bits "
+                      "gives -2147483648.")
+                 .example("f_round(2.5)", "3")
+                 .example("f_round(-2.5)", "-3"),
+             UDF_FUNCTION(f_floor, ret(Type::Double), {dbl("x")})
+                 .doc("The largest whole number not above the number, as a DOUBLE PRECISION.")
+                 .example("f_floor(-2.5)", "-3"),
+             UDF_FUNCTION(f_ceiling, ret(Type::Double), {dbl("x")})
+                 .doc("The smallest whole number not below the number, as a DOUBLE PRECISION.")
+                 .example("f_ceiling(-2.5)", "-2"),
+             UDF_FUNCTION(f_frac, ret(Type::Double), {dbl("x")})
+                 .doc("The fractional part of the number, with its sign.")
+                 .example("f_frac(2.75)", "0.75")
+                 .example("f_frac(-2.75)", "-0.75"),
+             UDF_FUNCTION(roundfloat, ret(Type::Double), {dbl("x"), dbl("step")})
+                 .doc("x rounded to a multiple of step, halves upwards (towards plus infinity); a step of 0 "
+                      "gives 0.")
+                 .example("roundfloat(7.3, 0.5)", "7.5")
+                 .example("roundfloat(17, 5)", "15")
+                 .example("roundfloat(-7.25, 0.5)", "-7"),
+             UDF_FUNCTION(zahlrunden, ret(Type::Double), {dbl("x"), integer("digits")})
+                 .doc("x rounded to digits decimal digits (negative digits: to tens, hundreds ...), halves away from zero, "
+                      "with a guard so that decimal fractions stored just below a half (1.005, 2.675) round up.")
+                 .example("zahlrunden(1.005, 2)", "1.01")
+                 .example("zahlrunden(-2.5, 0)", "-3")
+                 .example("zahlrunden(1234.5, -1)", "1230"),
+             UDF_FUNCTION(softround, ret(Type::Double), {dbl("x"), integer("digits")})
+                 .doc("x rounded to digits decimal digits, halves away from zero without a guard; a value below one unit of "
+                      "the last decimal is returned as it is.")
+                 .example("softround(-1.234, 2)", "-1.23")
+                 .example("softround(0.004, 2)", "0.004")
+                 .example("softround(1.005, 2)", "1"),
+             UDF_FUNCTION(roundtoeven, ret(Type::Double), {dbl("x"), integer("digits")})
+                 .doc("x rounded to digits decimal digits, an exact half to the even neighbour (banker's rounding).")
+                 .example("roundtoeven(2.5, 0)", "2")
+                 .example("roundtoeven(3.5, 0)", "4")
+                 .example("roundtoeven(0.125, 2)", "0.12"))

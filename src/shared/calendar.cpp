@@ -187,3 +187,7 @@ UDF_EXPORT ISC_QUAD* addseconds(ISC_QUAD* ts, ISC_LONG s) {
     if (!add_seconds(*ts, s, r)) return nullptr;
     return new_timestamp(r);
 }
+
+UDF_REGISTER_INTERNALS("msec_in_day", "intern_daysofmonth", "daysoftsmonth", "intern_dayofyear", "intern_dayofweek",
+                       "intern_dtime", "intern_wd11", "intern_kalenderwoche", "i_week_of_year", "intern_firstdaykw",
+                       "addseconds")
