@@ -5,7 +5,7 @@
 #include "shared/calendar.h"
 #include "udf/registry.h"
 
-UDF_EXPORT ISC_LONG* kalenderwoche(ISC_QUAD* ts) {
+UDF_EXPORT ISC_LONG* kalenderwoche(const ISC_QUAD* ts) {
     if (udf::any_null(ts)) return nullptr;
     return udf::result_value<ISC_LONG>(intern_kalenderwoche(ts));
 }

@@ -13,7 +13,7 @@
 using namespace udf::rnd;
 using udf::math::real_result;
 
-UDF_EXPORT ISC_LONG* f_truncate(double* x) {
+UDF_EXPORT ISC_LONG* f_truncate(const double* x) {
     if (udf::any_null(x)) return nullptr;
     const double v = *x;
     // Values that do not fit 32 bits (and NaN) give INT32_MIN.
@@ -21,31 +21,31 @@ UDF_EXPORT ISC_LONG* f_truncate(double* x) {
     return udf::result_value(r);
 }
 
-UDF_EXPORT ISC_LONG* f_round(double* x) {
+UDF_EXPORT ISC_LONG* f_round(const double* x) {
     if (udf::any_null(x)) return nullptr;
     const long double v = *x >= 0 ? *x + 0.5L : *x - 0.5L;
     const ISC_LONG r = (v > -2147483649.0L && v < 2147483648.0L) ? static_cast<ISC_LONG>(v) : INT32_MIN;
     return udf::result_value(r);
 }
 
-UDF_EXPORT double* f_floor(double* x) {
+UDF_EXPORT double* f_floor(const double* x) {
     if (udf::any_null(x)) return nullptr;
     return real_result(std::floor(*x));
 }
 
-UDF_EXPORT double* f_ceiling(double* x) {
+UDF_EXPORT double* f_ceiling(const double* x) {
     if (udf::any_null(x)) return nullptr;
     return real_result(std::ceil(*x));
 }
 
-UDF_EXPORT double* f_frac(double* x) {
+UDF_EXPORT double* f_frac(const double* x) {
     if (udf::any_null(x)) return nullptr;
     const double v = *x;
     if (!std::isfinite(v)) return nullptr;
     return real_result(v > 0 ? v - std::floor(v) : v < 0 ? v - std::ceil(v) : 0.0);
 }
 
-UDF_EXPORT double* roundfloat(double* x, double* step) {
+UDF_EXPORT double* roundfloat(const double* x, const double* step) {
     if (udf::any_null(x, step) || !std::isfinite(*x) || !std::isfinite(*step)) return nullptr;
     if (*step == 0) return udf::result_value(0.0);
     const long double q = static_cast<long double>(*x) / *step;
@@ -56,12 +56,12 @@ UDF_EXPORT double* roundfloat(double* x, double* step) {
     return udf::result_value(std::isfinite(r) ? r : *x);
 }
 
-UDF_EXPORT double* zahlrunden(double* x, ISC_LONG* n) {
+UDF_EXPORT double* zahlrunden(const double* x, const ISC_LONG* n) {
     if (udf::any_null(x, n)) return nullptr;
     return real_result(intern_zahlrunden(*x, *n));
 }
 
-UDF_EXPORT double* softround(double* x, ISC_LONG* decimals) {
+UDF_EXPORT double* softround(const double* x, const ISC_LONG* decimals) {
     if (udf::any_null(x, decimals)) return nullptr;
     const double v = *x;
     const int n = capped(*decimals);
@@ -75,7 +75,7 @@ UDF_EXPORT double* softround(double* x, ISC_LONG* decimals) {
     return udf::result_value(static_cast<double>(v < 0 ? -r : r));
 }
 
-UDF_EXPORT double* roundtoeven(double* x, ISC_LONG* decimals) {
+UDF_EXPORT double* roundtoeven(const double* x, const ISC_LONG* decimals) {
     if (udf::any_null(x, decimals)) return nullptr;
     const double v = *x;
     const int n = capped(*decimals);
