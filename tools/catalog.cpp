@@ -699,6 +699,37 @@ std::vector<Dependent> dependents_of(const Connect& c, const Declaration& decl) 
     return out;
 }
 
+std::vector<std::string> grants_on(const Connect& c, const Declaration& d, std::vector<std::string>& refusals) {
+    Session s(c);
+    std::vector<std::string> out;
+    const std::string f = sql_identifier(d.name);
+    for (const auto& r : s.query(
+             "SELECT TRIM(p.RDB$USER), CAST(p.RDB$USER_TYPE AS VARCHAR(12)), CAST(MAX(p.RDB$GRANT_OPTION) AS "
+             "VARCHAR(12)) FROM RDB$USER_PRIVILEGES p JOIN RDB$FUNCTIONS fn ON fn.RDB$FUNCTION_NAME = p.RDB$RELATION_NAME "
+             "AND fn.RDB$PACKAGE_NAME IS NULL WHERE p.RDB$OBJECT_TYPE = 15 AND p.RDB$PRIVILEGE = 'X' "
+             "AND p.RDB$RELATION_NAME = " +
+             sql_literal(d.name) +
+             " AND NOT (p.RDB$USER_TYPE = 8 AND p.RDB$USER = fn.RDB$OWNER_NAME) GROUP BY 1, 2 ORDER BY 1, 2")) {
+        const std::string user = str(r[0]);
+        std::string to;
+        switch (num(r[1])) {
+            case 8: to = user == "PUBLIC" ? "PUBLIC" : "USER " + sql_identifier(user); break;
+            case 13: to = "ROLE " + sql_identifier(user); break;
+            case 1: to = "VIEW " + sql_identifier(user); break;
+            case 2: to = "TRIGGER " + sql_identifier(user); break;
+            case 5: to = "PROCEDURE " + sql_identifier(user); break;
+            case 15: to = "FUNCTION " + sql_identifier(user); break;
+            case 18: to = "PACKAGE " + sql_identifier(user); break;
+            default:
+                refusals.push_back(qualified_name(d) + ": EXECUTE on it is granted to " + user + ", a grantee of type " +
+                                   str(r[1]) + " this tool cannot grant to again");
+                continue;
+        }
+        out.push_back("GRANT EXECUTE ON FUNCTION " + f + " TO " + to + (num(r[2]) ? " WITH GRANT OPTION" : "") + ";\n");
+    }
+    return out;
+}
+
 void run_in_one_transaction(const Connect& c, const std::vector<std::string>& statements) {
     Session s(c);
     for (const auto& sql : statements) {

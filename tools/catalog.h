@@ -79,6 +79,11 @@ struct Dependent {
 // What uses the function (legacy or UDR), each object once.
 std::vector<Dependent> dependents_of(const Connect& c, const Declaration& d);
 
+// The GRANT statements that give again the privileges on the function that
+// a DROP removes (its owner's own come with the declaration); unknown kinds
+// of grantee go to refusals.
+std::vector<std::string> grants_on(const Connect& c, const Declaration& d, std::vector<std::string>& refusals);
+
 // A text as an SQL string literal.
 std::string sql_literal(const std::string& text);
 

@@ -88,6 +88,13 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
         } else {
             statements.push_back("DROP FUNCTION " + name + ";\n");
             statements.push_back(decl::declaration_as(f, mine->module, name, t.args, t.result));
+            // A DROP takes the privileges on the function with it.
+            try {
+                for (auto& g : dba::grants_on(o.db, d, refusals)) statements.push_back(std::move(g));
+            } catch (const dba::DbError& e) {
+                err << "cannot read " << o.db.database << ": " << e.what() << "\n";
+                return 2;
+            }
         }
         ++moved;
     }

@@ -57,6 +57,10 @@ CREATE PACKAGE BODY weather AS BEGIN
 END^
 CREATE TRIGGER t_next FOR t BEFORE INSERT POSITION 3 AS BEGIN NEW.d2 = addday(NEW.d, 1); END^
 SET TERM ;^
+GRANT EXECUTE ON FUNCTION c2f TO PROCEDURE fahrenheit;
+GRANT EXECUTE ON FUNCTION c2f TO PUBLIC;
+GRANT EXECUTE ON FUNCTION substr_80 TO USER someone WITH GRANT OPTION;
+GRANT SELECT ON v TO USER someone;
 COMMIT;
 )";
 
@@ -95,8 +99,7 @@ std::vector<std::string> answers(fb::Connection& c) {
 // The definitions that a move must keep: every column's type (views' and
 // computed ones' included) and source, the view, procedure, function, package
 // and trigger texts, the procedures' and PSQL functions' parameters, the
-// indexes, the constraints and domains, and the privileges on everything
-// but the library's functions themselves.
+// indexes, the constraints and domains, and the privileges.
 std::vector<std::string> definitions(fb::Connection& c) {
     std::vector<std::string> out;
     auto add = [&](const std::string& what, const std::string& sql) {
@@ -141,8 +144,7 @@ std::vector<std::string> definitions(fb::Connection& c) {
     add("domain", "SELECT RDB$FIELD_NAME, RDB$FIELD_TYPE, RDB$FIELD_LENGTH, RDB$CHARACTER_SET_ID, RDB$VALIDATION_SOURCE "
         "FROM RDB$FIELDS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$FIELD_NAME NOT STARTING 'RDB$' ORDER BY 1");
     add("privilege", "SELECT RDB$USER, RDB$USER_TYPE, RDB$PRIVILEGE, RDB$GRANT_OPTION, RDB$RELATION_NAME, RDB$FIELD_NAME, "
-        "RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES WHERE RDB$RELATION_NAME NOT IN ('SUBSTR_80', 'U_UPPER', 'C2F', 'ADDDAY') "
-        "AND RDB$RELATION_NAME NOT STARTING 'RDB$' AND RDB$RELATION_NAME NOT STARTING 'MON$' "
+        "RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES WHERE RDB$RELATION_NAME NOT STARTING 'RDB$' AND RDB$RELATION_NAME NOT STARTING 'MON$' "
         "AND RDB$RELATION_NAME NOT STARTING 'SEC$' ORDER BY 1, 2, 3, 4, 5, 6, 7");
     return out;
 }
@@ -224,7 +226,9 @@ TEST_F(Migrate, BothWaysKeepEveryDependentAnsweringAndDefined) {
           "RETURNS (\n  F DOUBLE PRECISION,\n  NOTE LABEL)\nAS BEGIN SUSPEND; END^\nSET TERM ; ^\n",
           "DROP FUNCTION SUBSTR_80;\n\nDECLARE EXTERNAL FUNCTION SUBSTR_80\n",
           "-- Made again as they were:\n", "ALTER TABLE T ADD CONSTRAINT WARM CHECK (c2f(temp) > -100);",
-          "ALTER TRIGGER T_NEXT AS BEGIN NEW.d2 = addday(NEW.d, 1); END^"})
+          "ALTER TRIGGER T_NEXT AS BEGIN NEW.d2 = addday(NEW.d, 1); END^",
+          "GRANT EXECUTE ON FUNCTION C2F TO PROCEDURE FAHRENHEIT;\n\nGRANT EXECUTE ON FUNCTION C2F TO PUBLIC;",
+          "GRANT EXECUTE ON FUNCTION SUBSTR_80 TO USER SOMEONE WITH GRANT OPTION;"})
         EXPECT_NE(r.out.find(w), std::string::npos) << w << "\n" << r.out;
     EXPECT_NE(dba(db, "check").out.find("(4 UDR), 0 wrong"), std::string::npos);
 
