@@ -346,7 +346,7 @@ std::vector<Declaration> read_declarations(const Connect& c) {
         while (!source.empty() && std::isspace(static_cast<unsigned char>(source.front()))) source.erase(0, 1);
         x.create = std::string("CREATE ") + (num(r[5]) ? "UNIQUE " : "") + (num(r[6]) ? "DESCENDING " : "") + "INDEX " +
                    x.name + " ON " + q(str(r[4])) + " COMPUTED BY " +
-                   (source.rfind("(", 0) == 0 ? source : "(" + source + ")");
+                   (source.rfind("(", 0) == 0 ? source : "(" + source + ")") + ";\n";
         auto& list = out[it->second].indexes;
         if (std::none_of(list.begin(), list.end(), [&](const Index& e) { return e.name == x.name; })) list.push_back(x);
     }
