@@ -367,8 +367,8 @@ std::string field_columns() {
     auto i = [](const char* e) { return std::string("CAST(") + e + " AS VARCHAR(12))"; };
     return i("f.RDB$FIELD_TYPE") + ", " + i("f.RDB$FIELD_SUB_TYPE") + ", " + i("f.RDB$FIELD_SCALE") + ", " +
            i("f.RDB$FIELD_PRECISION") + ", " + i("f.RDB$FIELD_LENGTH") + ", " + i("f.RDB$CHARACTER_LENGTH") + ", " +
-           i("f.RDB$CHARACTER_SET_ID") + ", TRIM(cs.RDB$CHARACTER_SET_NAME), " + i("cs.RDB$BYTES_PER_CHARACTER") + ", " +
-           i("f.RDB$DIMENSIONS");
+           i("f.RDB$CHARACTER_SET_ID") + ", TRIM(cs.RDB$CHARACTER_SET_NAME), " + i("cs.RDB$BYTES_PER_CHARACTER") +
+           ", " + i("f.RDB$DIMENSIONS");
 }
 const char kFieldJoin[] = " LEFT JOIN RDB$CHARACTER_SETS cs ON cs.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID ";
 
@@ -403,8 +403,8 @@ bool starts_with_word(const std::string& source, const std::string& word) {
     if (t.size() < word.size()) return false;
     for (std::size_t k = 0; k < word.size(); ++k)
         if (std::toupper(static_cast<unsigned char>(t[k])) != word[k]) return false;
-    return t.size() == word.size() || !(std::isalnum(static_cast<unsigned char>(t[word.size()])) ||
-                                        t[word.size()] == '_' || t[word.size()] == '$');
+    return t.size() == word.size() ||
+           !(std::isalnum(static_cast<unsigned char>(t[word.size()])) || t[word.size()] == '_' || t[word.size()] == '$');
 }
 
 std::string in_parentheses(const std::string& source) {
@@ -473,15 +473,14 @@ std::string source_end(std::string source) {
 
 class DependentReader {
 public:
-    DependentReader(Session& s) : s_(s) {
-        security_ = has_column(s, "RDB$PROCEDURES", "RDB$SQL_SECURITY");
-    }
+    DependentReader(Session& s) : s_(s) { security_ = has_column(s, "RDB$PROCEDURES", "RDB$SQL_SECURITY"); }
 
     Dependent view(const std::string& name, bool in_query) {
         Dependent d{"view " + name, {}, {}, {}};
         const std::string v = sql_identifier(name);
-        auto source = s_.query("SELECT r.RDB$VIEW_SOURCE FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME = " +
-                               sql_literal(name) + " AND r.RDB$VIEW_BLR IS NOT NULL");
+        auto source =
+            s_.query("SELECT r.RDB$VIEW_SOURCE FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME = " + sql_literal(name) +
+                     " AND r.RDB$VIEW_BLR IS NOT NULL");
         if (source.empty() || !source[0][0]) return refuse(d, "it has no source text");
         // The view's own dependency (its query uses the function beyond its
         // columns' expressions: WHERE, a join, WITH CHECK OPTION) is removed
@@ -544,14 +543,14 @@ public:
             if (!r[2] || !starts_with_word(*r[2], "CHECK")) return refuse(d, "it has no CHECK source text");
             const std::string table = "ALTER TABLE " + sql_identifier(str(r[1]));
             d.release = {table + " DROP CONSTRAINT " + sql_identifier(str(r[0]))};
-            d.restore = {table + " ADD CONSTRAINT " + sql_identifier(str(r[0])) + " " +
-                        source_end(trimmed_front(*r[2]))};
+            d.restore = {table + " ADD CONSTRAINT " + sql_identifier(str(r[0])) + " " + source_end(trimmed_front(*r[2]))};
             return d;
         }
-        auto rows = s_.query("SELECT t.RDB$TRIGGER_SOURCE, CAST(COALESCE(t.RDB$SYSTEM_FLAG, 0) AS VARCHAR(12)), "
-                             "TRIM(t.RDB$RELATION_NAME), " +
-                             std::string(security_ ? "CAST(t.RDB$SQL_SECURITY AS VARCHAR(5))" : "CAST(NULL AS VARCHAR(1))") +
-                             " FROM RDB$TRIGGERS t WHERE t.RDB$TRIGGER_NAME = " + sql_literal(name));
+        auto rows = s_.query(
+            "SELECT t.RDB$TRIGGER_SOURCE, CAST(COALESCE(t.RDB$SYSTEM_FLAG, 0) AS VARCHAR(12)), "
+            "TRIM(t.RDB$RELATION_NAME), " +
+            std::string(security_ ? "CAST(t.RDB$SQL_SECURITY AS VARCHAR(5))" : "CAST(NULL AS VARCHAR(1))") +
+            " FROM RDB$TRIGGERS t WHERE t.RDB$TRIGGER_NAME = " + sql_literal(name));
         Dependent d{"trigger " + name, {}, {}, {}};
         if (rows.empty()) return refuse(d, "it is not in RDB$TRIGGERS");
         const auto& r = rows[0];
@@ -566,8 +565,8 @@ public:
 
     Dependent domain(const std::string& name) {
         Dependent d{"domain " + name, {}, {}, {}};
-        auto rows = s_.query("SELECT f.RDB$VALIDATION_SOURCE FROM RDB$FIELDS f WHERE f.RDB$FIELD_NAME = " +
-                             sql_literal(name));
+        auto rows =
+            s_.query("SELECT f.RDB$VALIDATION_SOURCE FROM RDB$FIELDS f WHERE f.RDB$FIELD_NAME = " + sql_literal(name));
         if (rows.empty() || !rows[0][0] || !starts_with_word(*rows[0][0], "CHECK"))
             return refuse(d, "it has no CHECK source text");
         d.release = {"ALTER DOMAIN " + sql_identifier(name) + " DROP CONSTRAINT"};
@@ -587,7 +586,7 @@ public:
         const std::string x = sql_identifier(name);
         d.release = {"DROP INDEX " + x};
         d.restore = {std::string("CREATE ") + (num(r[1]) ? "UNIQUE " : "") + (num(r[2]) ? "DESCENDING " : "") + "INDEX " +
-                    x + " ON " + sql_identifier(str(r[0])) + " COMPUTED BY " + source_end(in_parentheses(*r[3]))};
+                     x + " ON " + sql_identifier(str(r[0])) + " COMPUTED BY " + source_end(in_parentheses(*r[3]))};
         if (num(r[4])) d.restore.push_back("ALTER INDEX " + x + " INACTIVE");
         return d;
     }
@@ -600,11 +599,10 @@ public:
             " FROM RDB$PROCEDURES p WHERE p.RDB$PACKAGE_NAME IS NULL AND p.RDB$PROCEDURE_NAME = " + sql_literal(name));
         if (rows.empty() || !rows[0][0]) return refuse(d, "it has no source text");
         std::string in, out, refusal;
-        for (const auto& r :
-             s_.query(parameter_select("RDB$PROCEDURE_PARAMETERS", "RDB$PARAMETER_NAME", "RDB$PARAMETER_TYPE",
-                                       "RDB$PARAMETER_MECHANISM") +
-                      "WHERE p.RDB$PACKAGE_NAME IS NULL AND p.RDB$PROCEDURE_NAME = " + sql_literal(name) +
-                      " ORDER BY p.RDB$PARAMETER_TYPE, p.RDB$PARAMETER_NUMBER")) {
+        for (const auto& r : s_.query(parameter_select("RDB$PROCEDURE_PARAMETERS", "RDB$PARAMETER_NAME",
+                                                       "RDB$PARAMETER_TYPE", "RDB$PARAMETER_MECHANISM") +
+                                      "WHERE p.RDB$PACKAGE_NAME IS NULL AND p.RDB$PROCEDURE_NAME = " + sql_literal(name) +
+                                      " ORDER BY p.RDB$PARAMETER_TYPE, p.RDB$PARAMETER_NUMBER")) {
             std::string& list = num(r[1]) == 0 ? in : out;
             list += (list.empty() ? "" : ",\n  ") + param_text(r, true, refusal);
         }
@@ -618,12 +616,12 @@ public:
 
     Dependent function(const std::string& name) {
         Dependent d{"function " + name, {}, {}, {}};
-        auto rows = s_.query(
-            "SELECT f.RDB$FUNCTION_SOURCE, CAST(COALESCE(f.RDB$DETERMINISTIC_FLAG, 0) AS VARCHAR(12)), " +
-            std::string(security_ ? "CAST(f.RDB$SQL_SECURITY AS VARCHAR(5))" : "CAST(NULL AS VARCHAR(1))") +
-            ", CAST(COALESCE(f.RDB$RETURN_ARGUMENT, 0) AS VARCHAR(12)) FROM RDB$FUNCTIONS f WHERE "
-            "f.RDB$PACKAGE_NAME IS NULL AND f.RDB$FUNCTION_NAME = " +
-            sql_literal(name));
+        auto rows =
+            s_.query("SELECT f.RDB$FUNCTION_SOURCE, CAST(COALESCE(f.RDB$DETERMINISTIC_FLAG, 0) AS VARCHAR(12)), " +
+                     std::string(security_ ? "CAST(f.RDB$SQL_SECURITY AS VARCHAR(5))" : "CAST(NULL AS VARCHAR(1))") +
+                     ", CAST(COALESCE(f.RDB$RETURN_ARGUMENT, 0) AS VARCHAR(12)) FROM RDB$FUNCTIONS f WHERE "
+                     "f.RDB$PACKAGE_NAME IS NULL AND f.RDB$FUNCTION_NAME = " +
+                     sql_literal(name));
         if (rows.empty() || !rows[0][0]) return refuse(d, "it has no source text");
         const int result_at = num(rows[0][3]);
         std::string args, result, refusal;
@@ -640,9 +638,9 @@ public:
         }
         if (!refusal.empty()) return refuse(d, refusal);
         if (result.empty()) return refuse(d, "its result is not in RDB$FUNCTION_ARGUMENTS");
-        const std::string head = "ALTER FUNCTION " + sql_identifier(name) + (args.empty() ? "" : " (\n  " + args + ")") +
-                                 "\nRETURNS " + result + (num(rows[0][1]) ? " DETERMINISTIC" : "") +
-                                 sql_security(rows[0][2]);
+        const std::string head = "ALTER FUNCTION " + sql_identifier(name) +
+                                 (args.empty() ? "" : " (\n  " + args + ")") + "\nRETURNS " + result +
+                                 (num(rows[0][1]) ? " DETERMINISTIC" : "") + sql_security(rows[0][2]);
         d.release = {head + "\nAS BEGIN END"};
         d.restore = {head + "\nAS\n" + source_end(*rows[0][0])};
         return d;
@@ -690,7 +688,9 @@ std::vector<Dependent> dependents_of(const Connect& c, const Declaration& decl) 
             case 15: d = read.function(name); break;
             case 19: d = read.package_body(name); break;
             default:
-                d = {dependent_word(num(r[0])) + " " + name, {}, {},
+                d = {dependent_word(num(r[0])) + " " + name,
+                     {},
+                     {},
                      "this tool does not release an object of dependency type " + str(r[0])};
         }
         if (std::none_of(out.begin(), out.end(), [&](const Dependent& e) { return e.what == d.what; }))
@@ -721,8 +721,8 @@ std::vector<std::string> grants_on(const Connect& c, const Declaration& d, std::
             case 15: to = "FUNCTION " + sql_identifier(user); break;
             case 18: to = "PACKAGE " + sql_identifier(user); break;
             default:
-                refusals.push_back(qualified_name(d) + ": EXECUTE on it is granted to " + user + ", a grantee of type " +
-                                   str(r[1]) + " this tool cannot grant to again");
+                refusals.push_back(qualified_name(d) + ": EXECUTE on it is granted to " + user +
+                                   ", a grantee of type " + str(r[1]) + " this tool cannot grant to again");
                 continue;
         }
         out.push_back("GRANT EXECUTE ON FUNCTION " + f + " TO " + to + (num(r[2]) ? " WITH GRANT OPTION" : "") + ";\n");

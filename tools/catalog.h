@@ -70,7 +70,7 @@ std::vector<Declaration> read_declarations(const Connect& c);
 // keeps every name and type that other objects see: a view keeps its columns'
 // types, a procedure or a PSQL function its parameters.
 struct Dependent {
-    std::string what;     // "view V", as Declaration::dependents spells it
+    std::string what;                  // "view V", as Declaration::dependents spells it
     std::vector<std::string> release;  // statements, without terminators
     std::vector<std::string> restore;
     std::string refusal;  // not empty: why it cannot be released and made again exactly

@@ -61,8 +61,8 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
             }
             for (auto& x : uses) {
                 if (!x.refusal.empty()) {
-                    refusals.push_back(name + " is used by " + x.what + ", which cannot be released and made again: " +
-                                       x.refusal);
+                    refusals.push_back(name + " is used by " + x.what +
+                                       ", which cannot be released and made again: " + x.refusal);
                     continue;
                 }
                 if (std::none_of(released.begin(), released.end(),

@@ -91,7 +91,9 @@ std::vector<std::string> answers(fb::Connection& c) {
         } catch (const fb::Error& e) {
             const std::string m = e.what();
             out.push_back(std::string("cold ") + cold + " refused: " +
-                          (m.find("WARM") != std::string::npos ? "WARM" : m.find("validation") != std::string::npos ? "validation" : m));
+                          (m.find("WARM") != std::string::npos         ? "WARM"
+                           : m.find("validation") != std::string::npos ? "validation"
+                                                                       : m));
         }
     return out;
 }
@@ -105,45 +107,57 @@ std::vector<std::string> definitions(fb::Connection& c) {
     auto add = [&](const std::string& what, const std::string& sql) {
         for (auto& r : c.query_text(sql)) out.push_back(what + ": " + r);
     };
-    add("column", "SELECT rf.RDB$RELATION_NAME, rf.RDB$FIELD_NAME, rf.RDB$FIELD_POSITION, f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE, "
+    add("column",
+        "SELECT rf.RDB$RELATION_NAME, rf.RDB$FIELD_NAME, rf.RDB$FIELD_POSITION, f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE, "
         "f.RDB$FIELD_SCALE, f.RDB$FIELD_LENGTH, f.RDB$CHARACTER_LENGTH, f.RDB$CHARACTER_SET_ID, "
         "COALESCE(rf.RDB$COLLATION_ID, f.RDB$COLLATION_ID), rf.RDB$NULL_FLAG, f.RDB$COMPUTED_SOURCE, "
         "IIF(rf.RDB$FIELD_SOURCE STARTING 'RDB$', '', rf.RDB$FIELD_SOURCE), rf.RDB$BASE_FIELD, rf.RDB$VIEW_CONTEXT "
         "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
         "WHERE COALESCE(rf.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1, 3");
-    add("relation", "SELECT RDB$RELATION_NAME, RDB$RELATION_TYPE, RDB$VIEW_SOURCE FROM RDB$RELATIONS "
+    add("relation",
+        "SELECT RDB$RELATION_NAME, RDB$RELATION_TYPE, RDB$VIEW_SOURCE FROM RDB$RELATIONS "
         "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1");
-    add("procedure", "SELECT RDB$PROCEDURE_NAME, RDB$PROCEDURE_TYPE, RDB$PROCEDURE_INPUTS, RDB$PROCEDURE_OUTPUTS, "
+    add("procedure",
+        "SELECT RDB$PROCEDURE_NAME, RDB$PROCEDURE_TYPE, RDB$PROCEDURE_INPUTS, RDB$PROCEDURE_OUTPUTS, "
         "RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1");
-    add("parameter", "SELECT p.RDB$PROCEDURE_NAME, p.RDB$PARAMETER_TYPE, p.RDB$PARAMETER_NUMBER, p.RDB$PARAMETER_NAME, "
+    add("parameter",
+        "SELECT p.RDB$PROCEDURE_NAME, p.RDB$PARAMETER_TYPE, p.RDB$PARAMETER_NUMBER, p.RDB$PARAMETER_NAME, "
         "IIF(p.RDB$FIELD_SOURCE STARTING 'RDB$', '', p.RDB$FIELD_SOURCE), p.RDB$PARAMETER_MECHANISM, p.RDB$NULL_FLAG, "
         "p.RDB$DEFAULT_SOURCE, COALESCE(p.RDB$COLLATION_ID, f.RDB$COLLATION_ID), p.RDB$RELATION_NAME, p.RDB$FIELD_NAME, "
         "f.RDB$FIELD_TYPE, f.RDB$FIELD_LENGTH, f.RDB$CHARACTER_LENGTH, f.RDB$CHARACTER_SET_ID FROM RDB$PROCEDURE_PARAMETERS p "
         "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = p.RDB$FIELD_SOURCE WHERE COALESCE(p.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1, 2, 3");
     // PSQL functions, packaged ones included; the library's own change by design.
-    add("function", "SELECT RDB$PACKAGE_NAME, RDB$FUNCTION_NAME, RDB$DETERMINISTIC_FLAG, RDB$FUNCTION_SOURCE "
+    add("function",
+        "SELECT RDB$PACKAGE_NAME, RDB$FUNCTION_NAME, RDB$DETERMINISTIC_FLAG, RDB$FUNCTION_SOURCE "
         "FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$MODULE_NAME IS NULL AND RDB$ENGINE_NAME IS NULL "
         "ORDER BY 1, 2");
-    add("argument", "SELECT a.RDB$PACKAGE_NAME, a.RDB$FUNCTION_NAME, a.RDB$ARGUMENT_POSITION, a.RDB$ARGUMENT_NAME, "
+    add("argument",
+        "SELECT a.RDB$PACKAGE_NAME, a.RDB$FUNCTION_NAME, a.RDB$ARGUMENT_POSITION, a.RDB$ARGUMENT_NAME, "
         "IIF(a.RDB$FIELD_SOURCE STARTING 'RDB$', '', a.RDB$FIELD_SOURCE), a.RDB$ARGUMENT_MECHANISM, a.RDB$NULL_FLAG, "
         "a.RDB$DEFAULT_SOURCE, f.RDB$FIELD_TYPE, f.RDB$FIELD_LENGTH, f.RDB$CHARACTER_SET_ID "
         "FROM RDB$FUNCTION_ARGUMENTS a JOIN RDB$FUNCTIONS fn ON fn.RDB$FUNCTION_NAME = a.RDB$FUNCTION_NAME "
         "AND fn.RDB$PACKAGE_NAME IS NOT DISTINCT FROM a.RDB$PACKAGE_NAME "
         "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = a.RDB$FIELD_SOURCE WHERE COALESCE(fn.RDB$SYSTEM_FLAG, 0) = 0 "
         "AND fn.RDB$MODULE_NAME IS NULL AND fn.RDB$ENGINE_NAME IS NULL ORDER BY 1, 2, 3");
-    add("package", "SELECT RDB$PACKAGE_NAME, RDB$PACKAGE_HEADER_SOURCE, RDB$PACKAGE_BODY_SOURCE FROM RDB$PACKAGES "
+    add("package",
+        "SELECT RDB$PACKAGE_NAME, RDB$PACKAGE_HEADER_SOURCE, RDB$PACKAGE_BODY_SOURCE FROM RDB$PACKAGES "
         "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1");
-    add("trigger", "SELECT RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_TYPE, RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_INACTIVE, "
+    add("trigger",
+        "SELECT RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_TYPE, RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_INACTIVE, "
         "RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1");
-    add("index", "SELECT RDB$INDEX_NAME, RDB$RELATION_NAME, RDB$UNIQUE_FLAG, RDB$INDEX_TYPE, RDB$INDEX_INACTIVE, "
+    add("index",
+        "SELECT RDB$INDEX_NAME, RDB$RELATION_NAME, RDB$UNIQUE_FLAG, RDB$INDEX_TYPE, RDB$INDEX_INACTIVE, "
         "RDB$SEGMENT_COUNT, RDB$EXPRESSION_SOURCE FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1");
-    add("constraint", "SELECT rc.RDB$CONSTRAINT_NAME, rc.RDB$CONSTRAINT_TYPE, rc.RDB$RELATION_NAME, rc.RDB$INDEX_NAME, "
+    add("constraint",
+        "SELECT rc.RDB$CONSTRAINT_NAME, rc.RDB$CONSTRAINT_TYPE, rc.RDB$RELATION_NAME, rc.RDB$INDEX_NAME, "
         "(SELECT LIST(DISTINCT CAST(tr.RDB$TRIGGER_SOURCE AS VARCHAR(200))) FROM RDB$CHECK_CONSTRAINTS cc "
         "JOIN RDB$TRIGGERS tr ON tr.RDB$TRIGGER_NAME = cc.RDB$TRIGGER_NAME WHERE cc.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME) "
         "FROM RDB$RELATION_CONSTRAINTS rc ORDER BY 1");
-    add("domain", "SELECT RDB$FIELD_NAME, RDB$FIELD_TYPE, RDB$FIELD_LENGTH, RDB$CHARACTER_SET_ID, RDB$VALIDATION_SOURCE "
+    add("domain",
+        "SELECT RDB$FIELD_NAME, RDB$FIELD_TYPE, RDB$FIELD_LENGTH, RDB$CHARACTER_SET_ID, RDB$VALIDATION_SOURCE "
         "FROM RDB$FIELDS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$FIELD_NAME NOT STARTING 'RDB$' ORDER BY 1");
-    add("privilege", "SELECT RDB$USER, RDB$USER_TYPE, RDB$PRIVILEGE, RDB$GRANT_OPTION, RDB$RELATION_NAME, RDB$FIELD_NAME, "
+    add("privilege",
+        "SELECT RDB$USER, RDB$USER_TYPE, RDB$PRIVILEGE, RDB$GRANT_OPTION, RDB$RELATION_NAME, RDB$FIELD_NAME, "
         "RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES WHERE RDB$RELATION_NAME NOT STARTING 'RDB$' AND RDB$RELATION_NAME NOT STARTING 'MON$' "
         "AND RDB$RELATION_NAME NOT STARTING 'SEC$' ORDER BY 1, 2, 3, 4, 5, 6, 7");
     return out;
@@ -163,14 +177,14 @@ TEST_F(Migrate, BothWaysKeepEveryDependentAnsweringAndDefined) {
     db.conn().run_script(kDependents);
     const auto before_all = answers(db.conn());
     ASSERT_EQ(before_all.size(), 16u);
-    for (const char* w : {"SELECT id, head, up FROM v ORDER BY id -> 1|abc|ÉLAN",
-                          "SELECT id, shout FROM \"v on v\" ORDER BY id -> 3|xyz!",
-                          "SELECT f, note FROM fahrenheit(100) -> 212|xn",
-                          "SELECT f, note FROM fahrenheit(-10, 'a', 'b') -> 14|ab",
-                          "SELECT head_of('qwerty'), weather.f_of(100) FROM RDB$DATABASE -> qw|212",
-                          "SELECT id, c, c5, d2 FROM t ORDER BY id -> 3|yz|z|2000-02-29 00:00:00.0000",
-                          "cold temp refused: WARM", "cold w refused: validation"})
-        EXPECT_NE(std::find(before_all.begin(), before_all.end(), w), before_all.end()) << w << "\n" << joined(before_all);
+    for (const char* w :
+         {"SELECT id, head, up FROM v ORDER BY id -> 1|abc|ÉLAN", "SELECT id, shout FROM \"v on v\" ORDER BY id -> 3|xyz!",
+          "SELECT f, note FROM fahrenheit(100) -> 212|xn", "SELECT f, note FROM fahrenheit(-10, 'a', 'b') -> 14|ab",
+          "SELECT head_of('qwerty'), weather.f_of(100) FROM RDB$DATABASE -> qw|212",
+          "SELECT id, c, c5, d2 FROM t ORDER BY id -> 3|yz|z|2000-02-29 00:00:00.0000", "cold temp refused: WARM",
+          "cold w refused: validation"})
+        EXPECT_NE(std::find(before_all.begin(), before_all.end(), w), before_all.end()) << w << "\n"
+                                                                                        << joined(before_all);
 
     // The engine's garbage collector crashes computing an expression index's
     // key through a UDR (udr_index_gc_test): the move is refused while the
@@ -215,7 +229,8 @@ TEST_F(Migrate, BothWaysKeepEveryDependentAnsweringAndDefined) {
     r = dba(db, "migrate", "--to legacy --dry-run");
     EXPECT_EQ(r.status, 0) << r.out;
     for (const char* w :
-         {"-- Released, so that the functions can be dropped: ", "CREATE OR ALTER VIEW V (ID, HEAD, UP) AS SELECT "
+         {"-- Released, so that the functions can be dropped: ",
+          "CREATE OR ALTER VIEW V (ID, HEAD, UP) AS SELECT "
           "CAST(NULL AS INTEGER), CAST(NULL AS VARCHAR(80) CHARACTER SET ISO8859_1), CAST(NULL AS VARCHAR(100) "
           "CHARACTER SET UTF8) FROM RDB$DATABASE;",
           "ALTER TABLE T ALTER C5 TYPE VARCHAR(5) CHARACTER SET UTF8 COMPUTED BY (CAST(NULL AS VARCHAR(5) CHARACTER SET "
@@ -224,8 +239,8 @@ TEST_F(Migrate, BothWaysKeepEveryDependentAnsweringAndDefined) {
           "SET TERM ^ ;\nALTER PROCEDURE FAHRENHEIT (\n  CELSIUS DOUBLE PRECISION NOT NULL,\n  TAG TYPE OF LABEL = 'x',\n"
           "  NAME VARCHAR(10) CHARACTER SET ISO8859_1 COLLATE FR_FR DEFAULT 'n',\n  SINCE TYPE OF COLUMN T.D = NULL)\n"
           "RETURNS (\n  F DOUBLE PRECISION,\n  NOTE LABEL)\nAS BEGIN SUSPEND; END^\nSET TERM ; ^\n",
-          "DROP FUNCTION SUBSTR_80;\n\nDECLARE EXTERNAL FUNCTION SUBSTR_80\n",
-          "-- Made again as they were:\n", "ALTER TABLE T ADD CONSTRAINT WARM CHECK (c2f(temp) > -100);",
+          "DROP FUNCTION SUBSTR_80;\n\nDECLARE EXTERNAL FUNCTION SUBSTR_80\n", "-- Made again as they were:\n",
+          "ALTER TABLE T ADD CONSTRAINT WARM CHECK (c2f(temp) > -100);",
           "ALTER TRIGGER T_NEXT AS BEGIN NEW.d2 = addday(NEW.d, 1); END^",
           "GRANT EXECUTE ON FUNCTION C2F TO PROCEDURE FAHRENHEIT;\n\nGRANT EXECUTE ON FUNCTION C2F TO PUBLIC;",
           "GRANT EXECUTE ON FUNCTION SUBSTR_80 TO USER SOMEONE WITH GRANT OPTION;"})
@@ -235,8 +250,8 @@ TEST_F(Migrate, BothWaysKeepEveryDependentAnsweringAndDefined) {
     r = dba(db, "migrate", "--to legacy");
     EXPECT_EQ(r.status, 0) << r.out;
     for (const char* w : {"4 declarations moved to legacy declarations", "released and made again: ", "view V",
-                          "computed column T.C5", "check constraint WARM", "domain WARMTH",
-                          "procedure FAHRENHEIT", "function HEAD_OF", "package WEATHER", "trigger T_NEXT"})
+                          "computed column T.C5", "check constraint WARM", "domain WARMTH", "procedure FAHRENHEIT",
+                          "function HEAD_OF", "package WEATHER", "trigger T_NEXT"})
         EXPECT_NE(r.out.find(w), std::string::npos) << w << "\n" << r.out;
     EXPECT_NE(dba(db, "check").out.find("(0 UDR), 0 wrong"), std::string::npos);
     EXPECT_EQ(answers(db.conn()), before);
@@ -295,9 +310,9 @@ COMMIT;
     const auto defined = definitions(db.conn());
     ASSERT_EQ(db.conn().query_text(probe), std::vector<std::string>{"2"});
     auto r = dba(db, "migrate", "--to legacy --dry-run");
-    for (const char* w : {"-- Released, so that the functions can be dropped: expression index TI_UPPER\n",
-                          "DROP INDEX TI_UPPER;",
-                          "CREATE UNIQUE DESCENDING INDEX TI_UPPER ON TI COMPUTED BY (u_upper(u));"})
+    for (const char* w :
+         {"-- Released, so that the functions can be dropped: expression index TI_UPPER\n", "DROP INDEX TI_UPPER;",
+          "CREATE UNIQUE DESCENDING INDEX TI_UPPER ON TI COMPUTED BY (u_upper(u));"})
         EXPECT_NE(r.out.find(w), std::string::npos) << w << "\n" << r.out;
     // An inactive index holds no dependency: the engine lets the function go
     // and the index keeps its expression, to be computed when it is active.
