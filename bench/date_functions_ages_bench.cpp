@@ -19,7 +19,7 @@ constexpr ISC_LONG span_days(int64_t arg) { return arg == 0 ? 1 : 3287181; }
 ISC_QUAD start() { return {kStartDay, 12 * 3600 * 10000U}; }
 ISC_QUAD end(int64_t arg) { return {kStartDay + span_days(arg), 9 * 3600 * 10000U}; }
 
-template <ISC_LONG* (*F)(ISC_QUAD*, ISC_QUAD*)>
+template <ISC_LONG* (*F)(const ISC_QUAD*, const ISC_QUAD*)>
 void BM_age(benchmark::State& state) {
     ISC_QUAD s = start(), e = end(state.range(0));
     for (auto _ : state) {
@@ -65,7 +65,7 @@ void BM_indminutesbetween(benchmark::State& state) {
 }
 BENCHMARK(BM_indminutesbetween);
 
-template <ISC_QUAD* (*F)(ISC_LONG*)>
+template <ISC_QUAD* (*F)(const ISC_LONG*)>
 void BM_feast(benchmark::State& state) {
     ISC_LONG y = 2009;
     for (auto _ : state) {

@@ -64,6 +64,29 @@ std::string type_text(const Param& p);
 // Every external function of the database that is not a system one.
 std::vector<Declaration> read_declarations(const Connect& c);
 
+// An object that uses a function, with the statements that release it (so
+// that the function can be dropped within the transaction) and that make it
+// again as it was, from the catalogue's own types and source texts. Releasing
+// keeps every name and type that other objects see: a view keeps its columns'
+// types, a procedure or a PSQL function its parameters.
+struct Dependent {
+    std::string what;                  // "view V", as Declaration::dependents spells it
+    std::vector<std::string> release;  // statements, without terminators
+    std::vector<std::string> restore;
+    std::string refusal;  // not empty: why it cannot be released and made again exactly
+};
+
+// What uses the function (legacy or UDR), each object once.
+std::vector<Dependent> dependents_of(const Connect& c, const Declaration& d);
+
+// The GRANT statements that give again the privileges on the function that
+// a DROP removes (its owner's own come with the declaration); unknown kinds
+// of grantee go to refusals.
+std::vector<std::string> grants_on(const Connect& c, const Declaration& d, std::vector<std::string>& refusals);
+
+// A text as an SQL string literal.
+std::string sql_literal(const std::string& text);
+
 // Runs the statements in one transaction and commits; on the first failure
 // rolls back and throws DbError naming the statement.
 void run_in_one_transaction(const Connect& c, const std::vector<std::string>& statements);

@@ -17,311 +17,54 @@ namespace {
 // unknown"; also the date parts of EXTRACT and DATEADD such as week(, which
 // parse as keywords), or shadows the built-in for every query of the
 // database. Each version keeps the names of the one before; each list holds
-// what the version added. Firebird 5 and 6 list their keywords, built-in
-// function names included, in RDB$KEYWORDS; the lists of 3 and 4 are what a
-// bare call of each name answers there (anything but "Function unknown").
-
-// Firebird 3 reserved words.
-const char* const kReserved3[] = {
-    "add",
-    "admin",
-    "all",
-    "alter",
-    "and",
-    "any",
-    "as",
-    "at",
-    "avg",
-    "begin",
-    "between",
-    "bigint",
-    "bit_length",
-    "blob",
-    "boolean",
-    "both",
-    "by",
-    "case",
-    "cast",
-    "char",
-    "char_length",
-    "character",
-    "character_length",
-    "check",
-    "close",
-    "collate",
-    "column",
-    "commit",
-    "connect",
-    "constraint",
-    "corr",
-    "count",
-    "covar_pop",
-    "covar_samp",
-    "create",
-    "cross",
-    "current",
-    "current_connection",
-    "current_date",
-    "current_role",
-    "current_time",
-    "current_timestamp",
-    "current_transaction",
-    "current_user",
-    "cursor",
-    "date",
-    "day",
-    "dec",
-    "decimal",
-    "declare",
-    "default",
-    "delete",
-    "deleting",
-    "deterministic",
-    "disconnect",
-    "distinct",
-    "double",
-    "drop",
-    "else",
-    "end",
-    "escape",
-    "execute",
-    "exists",
-    "external",
-    "extract",
-    "false",
-    "fetch",
-    "filter",
-    "float",
-    "for",
-    "foreign",
-    "from",
-    "full",
-    "function",
-    "gdscode",
-    "global",
-    "grant",
-    "group",
-    "having",
-    "hour",
-    "in",
-    "index",
-    "inner",
-    "insensitive",
-    "insert",
-    "inserting",
-    "int",
-    "integer",
-    "into",
-    "is",
-    "join",
-    "leading",
-    "left",
-    "like",
-    "long",
-    "lower",
-    "max",
-    "merge",
-    "millisecond",
-    "min",
-    "minute",
-    "month",
-    "national",
-    "natural",
-    "nchar",
-    "no",
-    "not",
-    "null",
-    "numeric",
-    "octet_length",
-    "of",
-    "offset",
-    "on",
-    "only",
-    "open",
-    "or",
-    "order",
-    "outer",
-    "over",
-    "parameter",
-    "plan",
-    "position",
-    "post_event",
-    "precision",
-    "primary",
-    "procedure",
-    "rdb$db_key",
-    "rdb$record_version",
-    "real",
-    "record_version",
-    "recreate",
-    "recursive",
-    "references",
-    "regr_avgx",
-    "regr_avgy",
-    "regr_count",
-    "regr_intercept",
-    "regr_r2",
-    "regr_slope",
-    "regr_sxx",
-    "regr_sxy",
-    "regr_syy",
-    "release",
-    "return",
-    "returning_values",
-    "returns",
-    "revoke",
-    "right",
-    "rollback",
-    "row",
-    "row_count",
-    "rows",
-    "savepoint",
-    "scroll",
-    "second",
-    "select",
-    "sensitive",
-    "set",
-    "similar",
-    "smallint",
-    "some",
-    "sqlcode",
-    "sqlstate",
-    "start",
-    "stddev_pop",
-    "stddev_samp",
-    "sum",
-    "table",
-    "then",
-    "time",
-    "timestamp",
-    "to",
-    "trailing",
-    "trigger",
-    "trim",
-    "true",
-    "union",
-    "unique",
-    "unknown",
-    "update",
-    "updating",
-    "upper",
-    "user",
-    "using",
-    "value",
-    "values",
-    "var_pop",
-    "var_samp",
-    "varchar",
-    "variable",
-    "varying",
-    "view",
-    "week",
-    "weekday",
-    "when",
-    "where",
-    "while",
-    "with",
-    "year",
-    "yearday",
-};
+// what the version added, and a name is listed once. The reserved words are
+// those parameter names may not be either (udf/reserved_words.h); the lists
+// here add the other keywords and the built-in function names. Firebird 5 and
+// 6 list their keywords, built-in function names included, in RDB$KEYWORDS;
+// the lists of 3 and 4 are what a bare call of each name answers there
+// (anything but "Function unknown").
 
 // Firebird 3 non-reserved keywords: they can be declared as function names
-// but not called unquoted.
-const char* const kNonReserved3[] = {
-    "absolute",   "accent",      "acosh",        "action",         "active",     "after",    "always",      "asc",
-    "ascending",  "asinh",       "atanh",        "auto",           "autonomous", "backup",   "before",      "block",
-    "body",       "break",       "caller",       "cascade",        "collation",  "comment",  "committed",   "common",
-    "computed",   "conditional", "containing",   "continue",       "cstring",    "data",     "database",    "ddl",
-    "decrypt",    "desc",        "descending",   "descriptor",     "difference", "do",       "domain",      "encrypt",
-    "engine",     "entry_point", "exception",    "exit",           "file",       "first",    "firstname",   "free_it",
-    "generated",  "generator",   "granted",      "identity",       "if",         "ignore",   "inactive",    "increment",
-    "input_type", "isolation",   "key",          "last",           "lastname",   "leave",    "length",      "level",
-    "limbo",      "linger",      "localtime",    "localtimestamp", "lock",       "manual",   "mapping",     "matched",
-    "matching",   "middlename",  "module_name",  "name",           "names",      "next",     "nulls",       "option",
-    "os_name",    "output_type", "overflow",     "package",        "pad",        "page",     "page_size",   "pages",
-    "partition",  "password",    "placing",      "plugin",         "preserve",   "prior",    "privileges",  "protected",
-    "read",       "relative",    "requests",     "reserv",         "reserving",  "restart",  "restrict",    "retain",
-    "returning",  "role",        "scalar_array", "schema",         "segment",    "sequence", "serverwide",  "shadow",
-    "shared",     "singular",    "size",         "skip",           "snapshot",   "sort",     "source",      "space",
-    "stability",  "starting",    "starts",       "statement",      "statistics", "sub_type", "suspend",     "tags",
-    "temporary",  "timeout",     "transaction",  "trusted",        "two_phase",  "type",     "uncommitted", "undo",
-    "usage",      "wait",        "work",         "write",
+// but not called unquoted. Those a later version reserves are in
+// reg::kReservedLaterKnownTo3.
+constexpr const char* kNonReserved3[] = {
+    "absolute",    "accent",     "acosh",       "action",     "active",     "after",     "always",      "asc",
+    "ascending",   "asinh",      "atanh",       "auto",       "autonomous", "backup",    "before",      "block",
+    "body",        "break",      "caller",      "cascade",    "collation",  "committed", "common",      "computed",
+    "conditional", "containing", "continue",    "cstring",    "data",       "database",  "ddl",         "decrypt",
+    "desc",        "descending", "descriptor",  "difference", "do",         "domain",    "encrypt",     "engine",
+    "entry_point", "exception",  "exit",        "file",       "first",      "firstname", "free_it",     "generated",
+    "generator",   "granted",    "identity",    "if",         "ignore",     "inactive",  "increment",   "input_type",
+    "isolation",   "key",        "last",        "lastname",   "leave",      "length",    "level",       "limbo",
+    "linger",      "lock",       "manual",      "mapping",    "matched",    "matching",  "middlename",  "module_name",
+    "name",        "names",      "next",        "nulls",      "option",     "os_name",   "output_type", "overflow",
+    "package",     "pad",        "page",        "page_size",  "pages",      "partition", "password",    "placing",
+    "plugin",      "preserve",   "prior",       "privileges", "protected",  "read",      "relative",    "requests",
+    "reserv",      "reserving",  "restart",     "restrict",   "retain",     "returning", "role",        "scalar_array",
+    "segment",     "sequence",   "serverwide",  "shadow",     "shared",     "singular",  "size",        "skip",
+    "snapshot",    "sort",       "source",      "space",      "stability",  "starting",  "starts",      "statement",
+    "statistics",  "sub_type",   "suspend",     "tags",       "temporary",  "timeout",   "transaction", "trusted",
+    "two_phase",   "type",       "uncommitted", "undo",       "usage",      "wait",      "work",        "write",
 };
 
-// Firebird 3 built-in functions.
-const char* const kBuiltins3[] = {
-    "abs",
-    "acos",
-    "ascii_char",
-    "ascii_val",
-    "asin",
-    "atan",
-    "atan2",
-    "bin_and",
-    "bin_not",
-    "bin_or",
-    "bin_shl",
-    "bin_shr",
-    "bin_xor",
-    "ceil",
-    "ceiling",
-    "char_to_uuid",
-    "coalesce",
-    "cos",
-    "cosh",
-    "cot",
-    "dateadd",
-    "datediff",
-    "decode",
-    "dense_rank",
-    "exp",
-    "first_value",
-    "floor",
-    "gen_id",
-    "gen_uuid",
-    "hash",
-    "iif",
-    "lag",
-    "last_value",
-    "lead",
-    "list",
-    "ln",
-    "log",
-    "log10",
-    "lpad",
-    "maxvalue",
-    "minvalue",
-    "mod",
-    "nth_value",
-    "nullif",
-    "overlay",
-    "pi",
-    "power",
-    "rand",
-    "rank",
-    "rdb$get_context",
-    "rdb$set_context",
-    "replace",
-    "reverse",
-    "round",
-    "row_number",
-    "rpad",
-    "sign",
-    "sin",
-    "sinh",
-    "sqrt",
-    "substring",
-    "tan",
-    "tanh",
-    "trunc",
-    "uuid_to_char",
+// Firebird 3 built-in functions (rdb$get_context and rdb$set_context, which
+// a later version reserves, are in reg::kReservedLaterKnownTo3).
+constexpr const char* kBuiltins3[] = {
+    "abs",        "acos",        "ascii_char", "ascii_val", "asin",       "atan",     "atan2",        "bin_and",
+    "bin_not",    "bin_or",      "bin_shl",    "bin_shr",   "bin_xor",    "ceil",     "ceiling",      "char_to_uuid",
+    "coalesce",   "cos",         "cosh",       "cot",       "dateadd",    "datediff", "decode",       "dense_rank",
+    "exp",        "first_value", "floor",      "gen_id",    "gen_uuid",   "hash",     "iif",          "lag",
+    "last_value", "lead",        "list",       "ln",        "log",        "log10",    "lpad",         "maxvalue",
+    "minvalue",   "mod",         "nth_value",  "nullif",    "overlay",    "pi",       "power",        "rand",
+    "rank",       "replace",     "reverse",    "round",     "row_number", "rpad",     "sign",         "sin",
+    "sinh",       "sqrt",        "substring",  "tan",       "tanh",       "trunc",    "uuid_to_char",
 };
 
-// Added by Firebird 4 (4.0.5): keywords and built-in functions.
-const char* const kAdded4[] = {
+// Added by Firebird 4 (4.0.5): keywords and built-in functions, less the
+// reserved words (reg::kReservedSince4).
+constexpr const char* kAdded4[] = {
     "base64_decode",
     "base64_encode",
-    "binary",
     "bind",
     "blob_append",
     "clear",
@@ -335,7 +78,6 @@ const char* const kAdded4[] = {
     "ctr_little_endian",
     "cume_dist",
     "debug",
-    "decfloat",
     "definer",
     "disable",
     "enable",
@@ -348,14 +90,11 @@ const char* const kAdded4[] = {
     "hex_encode",
     "idle",
     "include",
-    "int128",
     "invoker",
     "iv",
     "last_day",
-    "lateral",
     "legacy",
     "lifetime",
-    "local",
     "lparam",
     "make_dbkey",
     "message",
@@ -372,15 +111,9 @@ const char* const kAdded4[] = {
     "pool",
     "preceding",
     "privilege",
-    "publication",
     "quantize",
     "range",
-    "rdb$error",
-    "rdb$get_transaction_cn",
-    "rdb$role_in_use",
-    "rdb$system_privilege",
     "reset",
-    "resetting",
     "rsa_decrypt",
     "rsa_encrypt",
     "rsa_private",
@@ -394,44 +127,56 @@ const char* const kAdded4[] = {
     "sql",
     "system",
     "ties",
-    "timezone_hour",
-    "timezone_minute",
     "totalorder",
     "traps",
-    "unbounded",
-    "varbinary",
-    "window",
-    "without",
     "zone",
 };
 
-// Added by Firebird 5 (5.0.4).
-const char* const kAdded5[] = {
-    "blobid", "locked", "optimize",      "quarter",      "rdb$reset_context",
-    "target", "temp",   "timezone_name", "unicode_char", "unicode_val",
+// Added by Firebird 5 (5.0.4), less the reserved words (reg::kReservedSince5).
+constexpr const char* kAdded5[] = {
+    "blobid", "locked", "optimize", "quarter", "target", "temp", "timezone_name", "unicode_char", "unicode_val",
 };
 
-// Added by the development line of Firebird 6 (6.0.0 snapshot): LTRIM, RTRIM
-// and BTRIM become reserved built-ins, among others.
-const char* const kAdded6[] = {
-    "accumulate",  "aggregate", "any_value",       "bin_and_agg",     "bin_or_agg",      "bin_xor_agg",
-    "btrim",       "call",      "constant",        "current_schema",  "downto",          "error",
-    "finish",      "format",    "generate_series", "greatest",        "groups",          "least",
-    "listagg",     "ltrim",     "owner",           "percentile_cont", "percentile_disc", "rtrim",
-    "search_path", "truncate",  "unlist",          "within",
+// Added by the development line of Firebird 6 (6.0.0 snapshot), less the
+// reserved words (reg::kReservedSince6: LTRIM, RTRIM and BTRIM become reserved
+// built-ins, among others).
+constexpr const char* kAdded6[] = {
+    "accumulate", "aggregate", "any_value", "bin_and_agg",     "bin_or_agg", "bin_xor_agg", "constant", "downto",
+    "error",      "finish",    "format",    "generate_series", "owner",      "search_path", "unlist",
 };
 
-struct VersionNames {
-    int version;
-    const char* const* begin;
-    const char* const* end;
+using VersionNames = reg::WordList;
+
+constexpr VersionNames kOtherNames[] = {
+    {3, std::begin(kNonReserved3), std::end(kNonReserved3)},
+    {3, std::begin(kBuiltins3), std::end(kBuiltins3)},
+    {4, std::begin(kAdded4), std::end(kAdded4)},
+    {5, std::begin(kAdded5), std::end(kAdded5)},
+    {6, std::begin(kAdded6), std::end(kAdded6)},
 };
 
-const VersionNames kVersionNames[] = {
-    {3, std::begin(kReserved3), std::end(kReserved3)}, {3, std::begin(kNonReserved3), std::end(kNonReserved3)},
-    {3, std::begin(kBuiltins3), std::end(kBuiltins3)}, {4, std::begin(kAdded4), std::end(kAdded4)},
-    {5, std::begin(kAdded5), std::end(kAdded5)},       {6, std::begin(kAdded6), std::end(kAdded6)},
-};
+// Every list of taken names: the reserved words, then the others.
+template <class F>
+constexpr void for_each_list(F f) {
+    for (const auto& v : reg::kReservedWordLists) f(v);
+    for (const auto& v : kOtherNames) f(v);
+}
+
+constexpr bool names_are_listed_once() {
+    std::size_t n = 0;
+    const char* all[1024] = {};
+    bool once = true;
+    for_each_list([&](const VersionNames& v) {
+        for (auto w = v.begin; w != v.end; ++w) {
+            for (std::size_t i = 0; i < n; ++i)
+                if (std::string_view(all[i]) == *w) once = false;
+            if (n < std::size(all)) all[n++] = *w;
+            else once = false;
+        }
+    });
+    return once;
+}
+static_assert(names_are_listed_once(), "a name is listed twice among the keyword and built-in lists");
 
 std::string charset_name(reg::Charset c) {
     switch (c) {
@@ -509,15 +254,18 @@ std::string null_literal(const reg::Arg& a) {
 }
 
 int taken_since(std::string_view name) {
-    for (const auto& v : kVersionNames)
-        if (std::any_of(v.begin, v.end, [&](const char* w) { return name == w; })) return v.version;
-    return 0;
+    int since = 0;
+    for_each_list([&](const VersionNames& v) {
+        if (std::any_of(v.begin, v.end, [&](const char* w) { return name == w; })) since = v.known_since;
+    });
+    return since;
 }
 
 std::vector<std::string> taken_names(int version) {
     std::vector<std::string> out;
-    for (const auto& v : kVersionNames)
-        if (v.version <= version) out.insert(out.end(), v.begin, v.end);
+    for_each_list([&](const VersionNames& v) {
+        if (v.known_since <= version) out.insert(out.end(), v.begin, v.end);
+    });
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;

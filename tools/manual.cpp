@@ -80,10 +80,13 @@ Notes read_notes(const std::string& folder) {
             n.builtins_line += (n.builtins_line.empty() ? "" : " ") + line;
             continue;
         }
-        const auto c = cells(line);
+        auto c = cells(line);
         if (c.size() != 3 || c[0].size() < 3 || c[0].back() != '`')
             throw std::runtime_error(path + ": a built-in row is | `function` | built-in | difference |: " + line);
         const std::string fn = c[0].substr(1, c[0].size() - 2);
+        // The entry shows the cells outside a table: a | escaped for the table is a bare | there.
+        for (auto* cell : {&c[1], &c[2]})
+            for (std::size_t p = 0; (p = cell->find("\\|", p)) != std::string::npos; ++p) cell->erase(p, 1);
         if (!n.builtins.emplace(fn, Builtin{c[1], c[2] == "-" ? "" : c[2]}).second)
             throw std::runtime_error(path + ": " + fn + " has two built-in rows");
     }

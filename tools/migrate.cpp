@@ -1,5 +1,6 @@
 #include "migrate.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -7,6 +8,15 @@
 #include "checkdb.h"
 
 namespace udf::migrate {
+namespace {
+
+// A statement as isql reads it: PSQL (a ';' inside) between SET TERM.
+std::string terminated(const std::string& statement) {
+    if (statement.find(';') == std::string::npos) return statement + ";\n";
+    return "SET TERM ^ ;\n" + statement + "^\nSET TERM ; ^\n";
+}
+
+}  // namespace
 
 int run(const Options& o, std::ostream& out, std::ostream& err) {
     std::vector<dba::Declaration> decls;
@@ -17,6 +27,9 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
         return 2;
     }
     std::vector<std::string> refusals, statements, notes;
+    // Back to legacy: what uses a function is released before the DROP and
+    // made again after the declaration, each object once.
+    std::vector<dba::Dependent> released;
     int moved = 0;
     for (const auto& d : decls) {
         const auto mine = checkdb::ours(d);
@@ -32,13 +45,30 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
             for (const auto& w : v.warnings)
                 refusals.push_back(name + ": " + w + "; as a UDR an SQL NULL gives the library's answer instead " +
                                    "(--accept-warnings moves it all the same)");
-        if (!o.to_udr && !d.dependents.empty()) {
-            std::string used;
-            for (const auto& x : d.dependents) used += (used.empty() ? "" : ", ") + x;
-            refusals.push_back(name + " is used by " + used +
-                               ": a UDR cannot become a legacy declaration in place (DECLARE EXTERNAL FUNCTION has no "
-                               "CREATE OR ALTER form, and a DROP fails while anything uses the function)");
+        if (!o.to_udr && !d.schema.empty()) {
+            refusals.push_back(name + ": this server (Firebird 6 and later) calls no legacy UDF");
             continue;
+        }
+        if (!o.to_udr && !d.dependents.empty()) {
+            // DECLARE EXTERNAL FUNCTION has no CREATE OR ALTER form and a DROP
+            // fails while anything uses the function.
+            std::vector<dba::Dependent> uses;
+            try {
+                uses = dba::dependents_of(o.db, d);
+            } catch (const dba::DbError& e) {
+                err << "cannot read " << o.db.database << ": " << e.what() << "\n";
+                return 2;
+            }
+            for (auto& x : uses) {
+                if (!x.refusal.empty()) {
+                    refusals.push_back(name + " is used by " + x.what +
+                                       ", which cannot be released and made again: " + x.refusal);
+                    continue;
+                }
+                if (std::none_of(released.begin(), released.end(),
+                                 [&](const dba::Dependent& e) { return e.what == x.what; }))
+                    released.push_back(std::move(x));
+            }
         }
         // The engine's garbage collector thread crashes the server (Firebird 3,
         // 4, 5 and the 6 snapshot; udr_index_gc_test) when it computes an
@@ -58,6 +88,13 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
         } else {
             statements.push_back("DROP FUNCTION " + name + ";\n");
             statements.push_back(decl::declaration_as(f, mine->module, name, t.args, t.result));
+            // A DROP takes the privileges on the function with it.
+            try {
+                for (auto& g : dba::grants_on(o.db, d, refusals)) statements.push_back(std::move(g));
+            } catch (const dba::DbError& e) {
+                err << "cannot read " << o.db.database << ": " << e.what() << "\n";
+                return 2;
+            }
         }
         ++moved;
     }
@@ -74,17 +111,38 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
     if (o.dry_run) {
         out << "-- " << moved << " declarations to " << to << ", in one transaction\nSET AUTODDL OFF;\n";
         for (const auto& n : notes) out << "-- " << n << "\n";
+        if (!released.empty()) {
+            out << "\n-- Released, so that the functions can be dropped:";
+            for (const auto& x : released) out << (&x == &released[0] ? " " : ", ") << x.what;
+            out << "\n";
+            for (const auto& x : released)
+                for (const auto& s : x.release) out << "\n" << terminated(s);
+        }
         for (const auto& s : statements) out << "\n" << s;
+        if (!released.empty()) {
+            out << "\n-- Made again as they were:\n";
+            for (const auto& x : released)
+                for (const auto& s : x.restore) out << "\n" << terminated(s);
+        }
         out << "\nCOMMIT;\n";
         return 0;
     }
+    std::vector<std::string> script;
+    for (const auto& x : released) script.insert(script.end(), x.release.begin(), x.release.end());
+    script.insert(script.end(), statements.begin(), statements.end());
+    for (const auto& x : released) script.insert(script.end(), x.restore.begin(), x.restore.end());
     try {
-        dba::run_in_one_transaction(o.db, statements);
+        dba::run_in_one_transaction(o.db, script);
     } catch (const dba::DbError& e) {
         err << "failed, nothing changed: " << e.what() << "\n";
         return 1;
     }
     for (const auto& n : notes) out << "note: " << n << "\n";
+    if (!released.empty()) {
+        out << "released and made again:";
+        for (const auto& x : released) out << (&x == &released[0] ? " " : ", ") << x.what;
+        out << "\n";
+    }
     out << moved << " declarations moved to " << to << " declarations\n";
     return 0;
 }

@@ -160,4 +160,4 @@ inline T* result_value(T v) {
 // Broken-down time to a new 8-byte timestamp result buffer (isc_encode_date).
 // A day beyond the month's length counts on into the next month. NULL when
 // no memory can be had. udflib only: it needs the client library.
-UDF_EXPORT ISC_QUAD* gen_ib_date(struct tm* t);
+UDF_EXPORT ISC_QUAD* gen_ib_date(const struct tm* t);

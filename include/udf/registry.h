@@ -214,7 +214,11 @@ template <class P>
 using pointee = std::remove_cv_t<std::remove_pointer_t<P>>;
 
 // The pointer type that carries an SQL type by reference. INTEGER and DATE
-// share one C type (ISC_DATE is an int, as ISC_LONG is).
+// share one C type (ISC_DATE is an int, as ISC_LONG is). A pointer to const
+// carries the same type as the plain pointer: an entry point takes the
+// arguments it only reads as const T* (a BLOB as const blobcallback*), and
+// those it writes (an output, the argument handed back, the BLOB a RETURNS
+// PARAMETER result fills) as T*.
 template <class P>
 constexpr bool by_reference_is(Type t) {
     if constexpr (!std::is_pointer_v<P>) {
@@ -229,7 +233,7 @@ constexpr bool by_reference_is(Type t) {
             case Type::Double: return std::is_same_v<T, double>;
             case Type::Timestamp: return std::is_same_v<T, ISC_QUAD>;
             case Type::Time: return std::is_same_v<T, ISC_TIME>;
-            case Type::Blob: return std::is_same_v<P, BLOBCALLBACK>;
+            case Type::Blob: return std::is_same_v<T, pointee<BLOBCALLBACK>>;
             case Type::None: return false;
         }
         return false;

@@ -1,13 +1,19 @@
-// Reserved words of Firebird 3, 4, 5 and 6 (RDB$KEYWORDS of 5.0 and of the 6.0
-// line, and Firebird 3's list), with the date-part words EXTRACT and DATEADD
-// take as keywords. An SQL parameter named by one fails to declare.
+// Reserved words of Firebird 3, 4, 5 and 6: an SQL parameter named by one
+// fails to declare, and a function named by one is declared udf_<name>
+// (tools/declarations.cpp adds the non-reserved keywords and the built-in
+// function names, which matter for function names only). The lists of 5 and 6
+// are RDB$KEYWORDS of 5.0 and of the 6.0 line; each list holds names that
+// first appear in one version.
 #pragma once
 
+#include <iterator>
 #include <string_view>
 
 namespace udf::reg {
 
-inline constexpr const char* kReservedWords[] = {
+// Firebird 3's reserved words, with the date-part words EXTRACT and DATEADD
+// take as keywords (millisecond, week, weekday, yearday).
+inline constexpr const char* kReserved3[] = {
     "add",
     "admin",
     "all",
@@ -20,14 +26,11 @@ inline constexpr const char* kReservedWords[] = {
     "begin",
     "between",
     "bigint",
-    "binary",
     "bit_length",
     "blob",
     "boolean",
     "both",
-    "btrim",
     "by",
-    "call",
     "case",
     "cast",
     "char",
@@ -38,7 +41,6 @@ inline constexpr const char* kReservedWords[] = {
     "close",
     "collate",
     "column",
-    "comment",
     "commit",
     "connect",
     "constraint",
@@ -52,7 +54,6 @@ inline constexpr const char* kReservedWords[] = {
     "current_connection",
     "current_date",
     "current_role",
-    "current_schema",
     "current_time",
     "current_timestamp",
     "current_transaction",
@@ -61,7 +62,6 @@ inline constexpr const char* kReservedWords[] = {
     "date",
     "day",
     "dec",
-    "decfloat",
     "decimal",
     "declare",
     "default",
@@ -91,9 +91,7 @@ inline constexpr const char* kReservedWords[] = {
     "gdscode",
     "global",
     "grant",
-    "greatest",
     "group",
-    "groups",
     "having",
     "hour",
     "in",
@@ -103,23 +101,15 @@ inline constexpr const char* kReservedWords[] = {
     "insert",
     "inserting",
     "int",
-    "int128",
     "integer",
     "into",
     "is",
     "join",
-    "lateral",
     "leading",
-    "least",
     "left",
     "like",
-    "listagg",
-    "local",
-    "localtime",
-    "localtimestamp",
     "long",
     "lower",
-    "ltrim",
     "max",
     "merge",
     "millisecond",
@@ -144,24 +134,14 @@ inline constexpr const char* kReservedWords[] = {
     "outer",
     "over",
     "parameter",
-    "percentile_cont",
-    "percentile_disc",
     "plan",
     "position",
     "post_event",
     "precision",
     "primary",
     "procedure",
-    "publication",
     "rdb$db_key",
-    "rdb$error",
-    "rdb$get_context",
-    "rdb$get_transaction_cn",
     "rdb$record_version",
-    "rdb$reset_context",
-    "rdb$role_in_use",
-    "rdb$set_context",
-    "rdb$system_privilege",
     "real",
     "record_version",
     "recreate",
@@ -177,7 +157,6 @@ inline constexpr const char* kReservedWords[] = {
     "regr_sxy",
     "regr_syy",
     "release",
-    "resetting",
     "return",
     "returning_values",
     "returns",
@@ -187,9 +166,7 @@ inline constexpr const char* kReservedWords[] = {
     "row",
     "row_count",
     "rows",
-    "rtrim",
     "savepoint",
-    "schema",
     "scroll",
     "second",
     "select",
@@ -208,15 +185,11 @@ inline constexpr const char* kReservedWords[] = {
     "then",
     "time",
     "timestamp",
-    "timezone_hour",
-    "timezone_minute",
     "to",
     "trailing",
     "trigger",
     "trim",
     "true",
-    "truncate",
-    "unbounded",
     "union",
     "unique",
     "unknown",
@@ -229,7 +202,6 @@ inline constexpr const char* kReservedWords[] = {
     "values",
     "var_pop",
     "var_samp",
-    "varbinary",
     "varchar",
     "variable",
     "varying",
@@ -239,17 +211,60 @@ inline constexpr const char* kReservedWords[] = {
     "when",
     "where",
     "while",
-    "window",
     "with",
-    "within",
-    "without",
     "year",
     "yearday",
 };
 
+// Reserved by Firebird 5, and first known to Firebird 4.
+inline constexpr const char* kReservedSince4[] = {
+    "binary",          "decfloat",
+    "int128",          "lateral",
+    "local",           "publication",
+    "rdb$error",       "rdb$get_transaction_cn",
+    "rdb$role_in_use", "rdb$system_privilege",
+    "resetting",       "timezone_hour",
+    "timezone_minute", "unbounded",
+    "varbinary",       "window",
+    "without",
+};
+
+// Reserved by Firebird 5, and new there.
+inline constexpr const char* kReservedSince5[] = {
+    "rdb$reset_context",
+};
+
+// Reserved by Firebird 5, but non-reserved keywords or built-in functions of
+// Firebird 3.
+inline constexpr const char* kReservedLaterKnownTo3[] = {
+    "comment", "localtime", "localtimestamp", "rdb$get_context", "rdb$set_context", "schema",
+};
+
+// Reserved by the development line of Firebird 6, and new there.
+inline constexpr const char* kReservedSince6[] = {
+    "btrim",           "call",  "current_schema", "greatest", "groups", "least", "listagg", "ltrim", "percentile_cont",
+    "percentile_disc", "rtrim", "truncate",       "within",
+};
+
+// A list of reserved words and the first Firebird version that knows each.
+struct WordList {
+    int known_since;
+    const char* const* begin;
+    const char* const* end;
+};
+
+inline constexpr WordList kReservedWordLists[] = {
+    {3, std::begin(kReserved3), std::end(kReserved3)},
+    {3, std::begin(kReservedLaterKnownTo3), std::end(kReservedLaterKnownTo3)},
+    {4, std::begin(kReservedSince4), std::end(kReservedSince4)},
+    {5, std::begin(kReservedSince5), std::end(kReservedSince5)},
+    {6, std::begin(kReservedSince6), std::end(kReservedSince6)},
+};
+
 constexpr bool is_reserved_word(std::string_view name) {
-    for (const char* w : kReservedWords)
-        if (name == w) return true;
+    for (const WordList& l : kReservedWordLists)
+        for (const char* const* w = l.begin; w != l.end; ++w)
+            if (name == *w) return true;
     return false;
 }
 

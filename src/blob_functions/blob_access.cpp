@@ -42,7 +42,7 @@ void put_text(BLOBCALLBACK out, const char* s) { udf::blob::put_bytes(out, s, tr
 // Reads ask for the low 16 bits of blob_max_segment, bounded by the scratch
 // buffer; a record that announces 0 there gets full-size reads, so that a copy
 // always advances.
-void copy_segments(BLOBCALLBACK in, BLOBCALLBACK out, unsigned char* scratch, std::size_t scratch_size) {
+void copy_segments(const blobcallback* in, BLOBCALLBACK out, unsigned char* scratch, std::size_t scratch_size) {
     const std::size_t total = total_length(in);
     if (total == 0) return;
     std::size_t size = static_cast<ISC_USHORT>(in->blob_max_segment);
@@ -65,7 +65,7 @@ unsigned char* scratch_for(std::size_t longest_input, std::size_t& size) {
     return size ? static_cast<unsigned char*>(std::malloc(size)) : nullptr;
 }
 
-ISC_LONG* record_field(BLOBCALLBACK b, ISC_LONG v) {
+ISC_LONG* record_field(const blobcallback* b, ISC_LONG v) {
     if (!b->blob_handle) return nullptr;
     return udf::result_value<ISC_LONG>(v);
 }
@@ -86,7 +86,7 @@ void put_bytes(BLOBCALLBACK out, const char* p, std::size_t n) {
 
 }  // namespace udf::blob
 
-UDF_EXPORT char* intern_blobaspchar(BLOBCALLBACK blob, int flag) {
+UDF_EXPORT char* intern_blobaspchar(const blobcallback* blob, int flag) {
     const std::size_t total = total_length(blob);
     auto* s = static_cast<char*>(udf::flag_alloc(flag, total + 1));
     if (!s) return nullptr;
@@ -109,18 +109,18 @@ UDF_EXPORT BLOBCALLBACK strblob(const char* text, BLOBCALLBACK out) {
     return out;
 }
 
-UDF_EXPORT ISC_LONG* blobsegmentcount(BLOBCALLBACK b) { return record_field(b, b->blob_number_segments); }
-UDF_EXPORT ISC_LONG* blobmaxsegmentlength(BLOBCALLBACK b) { return record_field(b, b->blob_max_segment); }
-UDF_EXPORT ISC_LONG* blobsize(BLOBCALLBACK b) { return record_field(b, b->blob_total_length); }
+UDF_EXPORT ISC_LONG* blobsegmentcount(const blobcallback* b) { return record_field(b, b->blob_number_segments); }
+UDF_EXPORT ISC_LONG* blobmaxsegmentlength(const blobcallback* b) { return record_field(b, b->blob_max_segment); }
+UDF_EXPORT ISC_LONG* blobsize(const blobcallback* b) { return record_field(b, b->blob_total_length); }
 
-UDF_EXPORT char* blobaspchar(BLOBCALLBACK b) {
+UDF_EXPORT char* blobaspchar(const blobcallback* b) {
     if (!b->blob_handle) return nullptr;
     char* s = intern_blobaspchar(b, udf::kServerResult);
     if (s) udf::cut_overlong_result(s);
     return s;
 }
 
-UDF_EXPORT BLOBCALLBACK blobcat(BLOBCALLBACK first, BLOBCALLBACK second, BLOBCALLBACK out) {
+UDF_EXPORT BLOBCALLBACK blobcat(const blobcallback* first, const blobcallback* second, BLOBCALLBACK out) {
     if (!out->blob_handle) return out;
     std::size_t size = 0;
     unsigned char* scratch = scratch_for(std::max(total_length(first), total_length(second)), size);
@@ -132,7 +132,7 @@ UDF_EXPORT BLOBCALLBACK blobcat(BLOBCALLBACK first, BLOBCALLBACK second, BLOBCAL
     return out;
 }
 
-UDF_EXPORT BLOBCALLBACK blobcatstr(BLOBCALLBACK first, const char* text, BLOBCALLBACK out) {
+UDF_EXPORT BLOBCALLBACK blobcatstr(const blobcallback* first, const char* text, BLOBCALLBACK out) {
     if (!out->blob_handle) return out;
     std::size_t size = 0;
     unsigned char* scratch = scratch_for(total_length(first), size);

@@ -13,7 +13,7 @@
 // blob_total_length + 1 bytes: behind the NUL it keeps the removed white
 // space, then zero bytes. A BLOB with NUL bytes reads as the text before the
 // first one. nullptr only when no memory can be had.
-UDF_EXPORT char* intern_blobaspchar(BLOBCALLBACK blob, int flag);
+UDF_EXPORT char* intern_blobaspchar(const blobcallback* blob, int flag);
 
 // Writes the string without its trailing white space into the result BLOB, as
 // one segment or, above 65,535 bytes, as several; a null string writes an
@@ -22,15 +22,15 @@ UDF_EXPORT BLOBCALLBACK strblob(const char* text, BLOBCALLBACK out);
 
 // SQL functions. The record's segment count, longest segment and total length
 // (NULL for an SQL NULL BLOB).
-UDF_EXPORT ISC_LONG* blobsegmentcount(BLOBCALLBACK b);
-UDF_EXPORT ISC_LONG* blobmaxsegmentlength(BLOBCALLBACK b);
-UDF_EXPORT ISC_LONG* blobsize(BLOBCALLBACK b);
+UDF_EXPORT ISC_LONG* blobsegmentcount(const blobcallback* b);
+UDF_EXPORT ISC_LONG* blobmaxsegmentlength(const blobcallback* b);
+UDF_EXPORT ISC_LONG* blobsize(const blobcallback* b);
 // The BLOB as text (intern_blobaspchar with a result buffer for the server);
 // NULL for an SQL NULL BLOB.
-UDF_EXPORT char* blobaspchar(BLOBCALLBACK b);
+UDF_EXPORT char* blobaspchar(const blobcallback* b);
 // The second BLOB or the text appended to the first, into the result BLOB.
-UDF_EXPORT BLOBCALLBACK blobcat(BLOBCALLBACK first, BLOBCALLBACK second, BLOBCALLBACK out);
-UDF_EXPORT BLOBCALLBACK blobcatstr(BLOBCALLBACK first, const char* text, BLOBCALLBACK out);
+UDF_EXPORT BLOBCALLBACK blobcat(const blobcallback* first, const blobcallback* second, BLOBCALLBACK out);
+UDF_EXPORT BLOBCALLBACK blobcatstr(const blobcallback* first, const char* text, BLOBCALLBACK out);
 
 namespace udf::blob {
 

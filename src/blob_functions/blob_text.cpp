@@ -37,7 +37,7 @@ namespace {
 // no memory could be had.
 class Text {
 public:
-    explicit Text(BLOBCALLBACK b) : s_(intern_blobaspchar(b, udf::kWorkingMemory)) {}
+    explicit Text(const blobcallback* b) : s_(intern_blobaspchar(b, udf::kWorkingMemory)) {}
     ~Text() { std::free(s_); }
     Text(const Text&) = delete;
     Text& operator=(const Text&) = delete;
@@ -53,13 +53,13 @@ private:
     char* s_;
 };
 
-bool is_null(BLOBCALLBACK b) { return b->blob_handle == nullptr; }
+bool is_null(const blobcallback* b) { return b->blob_handle == nullptr; }
 
 ISC_LONG* integer_result(std::int64_t v) { return udf::result_value(static_cast<ISC_LONG>(v)); }
 
 // Offset of the first occurrence of pattern in the BLOB's text plus base, or
 // absent; the text is at most blob_total_length bytes, so the offset fits.
-ISC_LONG* search(const char* pattern, BLOBCALLBACK b, bool fold, ISC_LONG base, ISC_LONG absent) {
+ISC_LONG* search(const char* pattern, const blobcallback* b, bool fold, ISC_LONG base, ISC_LONG absent) {
     if (!pattern || is_null(b)) return nullptr;
     Text text(b);
     char* hay = text.get();
@@ -159,7 +159,7 @@ std::int64_t count_words(const char* s, std::size_t n) {
 // The text buffer of the BLOB, handed to the server, with the len bytes at
 // pos moved to its start. pos and len are clamped to blob_total_length in
 // 64 bits, so no INTEGER argument can overflow them.
-char* cut(BLOBCALLBACK b, std::int64_t pos, std::int64_t len) {
+char* cut(const blobcallback* b, std::int64_t pos, std::int64_t len) {
     const auto total = static_cast<std::int64_t>(udf::blob::total_length(b));
     char* s = intern_blobaspchar(b, udf::kServerResult);
     if (!s) return nullptr;
@@ -173,13 +173,13 @@ char* cut(BLOBCALLBACK b, std::int64_t pos, std::int64_t len) {
 
 }  // namespace
 
-UDF_EXPORT ISC_LONG* b_strpos(const char* pattern, BLOBCALLBACK b) { return search(pattern, b, false, 1, 0); }
+UDF_EXPORT ISC_LONG* b_strpos(const char* pattern, const blobcallback* b) { return search(pattern, b, false, 1, 0); }
 
-UDF_EXPORT ISC_LONG* b_textpos(const char* pattern, BLOBCALLBACK b) { return search(pattern, b, true, 1, 0); }
+UDF_EXPORT ISC_LONG* b_textpos(const char* pattern, const blobcallback* b) { return search(pattern, b, true, 1, 0); }
 
-UDF_EXPORT ISC_LONG* blobsubstr(BLOBCALLBACK b, const char* pattern) { return search(pattern, b, false, 0, -1); }
+UDF_EXPORT ISC_LONG* blobsubstr(const blobcallback* b, const char* pattern) { return search(pattern, b, false, 0, -1); }
 
-UDF_EXPORT ISC_LONG* blobwordcount(BLOBCALLBACK b) {
+UDF_EXPORT ISC_LONG* blobwordcount(const blobcallback* b) {
     if (is_null(b)) return nullptr;
     Text text(b);
     const char* s = text.get();
@@ -187,7 +187,7 @@ UDF_EXPORT ISC_LONG* blobwordcount(BLOBCALLBACK b) {
     return integer_result(count_words(s, std::strlen(s)));
 }
 
-UDF_EXPORT ISC_LONG* bloblinecount(BLOBCALLBACK b) {
+UDF_EXPORT ISC_LONG* bloblinecount(const blobcallback* b) {
     if (is_null(b)) return nullptr;
     Text text(b);
     const char* s = text.get();
@@ -198,21 +198,21 @@ UDF_EXPORT ISC_LONG* bloblinecount(BLOBCALLBACK b) {
     return integer_result(lines);
 }
 
-UDF_EXPORT ISC_LONG* b_strcmp(BLOBCALLBACK first, BLOBCALLBACK second) {
+UDF_EXPORT ISC_LONG* b_strcmp(const blobcallback* first, const blobcallback* second) {
     if (is_null(first) || is_null(second)) return nullptr;
     Text a(first), b(second);
     if (!a.get() || !b.get()) return nullptr;
     return integer_result(sign(std::strcmp(b.get(), a.get())));
 }
 
-UDF_EXPORT ISC_LONG* blobcompare(BLOBCALLBACK first, BLOBCALLBACK second) {
+UDF_EXPORT ISC_LONG* blobcompare(const blobcallback* first, const blobcallback* second) {
     if (is_null(first) || is_null(second)) return nullptr;
     Text a(first), b(second);
     if (!a.get() || !b.get()) return nullptr;
     return integer_result(std::strcmp(a.get(), b.get()) == 0 ? 1 : 0);
 }
 
-UDF_EXPORT char* blobline(BLOBCALLBACK b, const ISC_LONG* n) {
+UDF_EXPORT char* blobline(const blobcallback* b, const ISC_LONG* n) {
     if (!n || is_null(b)) return nullptr;
     Text text(b);
     const char* p = text.get();
@@ -246,8 +246,8 @@ UDF_EXPORT char* blobline(BLOBCALLBACK b, const ISC_LONG* n) {
     return r;
 }
 
-UDF_EXPORT BLOBCALLBACK blobreplacestring(BLOBCALLBACK b, const char* find, const char* repl, const ISC_LONG* all,
-                                          const ISC_LONG* nocase, BLOBCALLBACK out) {
+UDF_EXPORT BLOBCALLBACK blobreplacestring(const blobcallback* b, const char* find, const char* repl,
+                                          const ISC_LONG* all, const ISC_LONG* nocase, BLOBCALLBACK out) {
     if (is_null(out)) return out;
     Text text(b);  // a NULL BLOB reads as the empty text
     if (!text.get()) return nullptr;
@@ -263,29 +263,29 @@ UDF_EXPORT BLOBCALLBACK blobreplacestring(BLOBCALLBACK b, const char* find, cons
     return out;
 }
 
-UDF_EXPORT char* excelblob(BLOBCALLBACK b) {
+UDF_EXPORT char* excelblob(const blobcallback* b) {
     if (is_null(b)) return nullptr;
     Text text(b);
     if (!text.get()) return nullptr;
     return intern_excelstring(text.get(), udf::kServerResult);
 }
 
-UDF_EXPORT char* blobmid(BLOBCALLBACK b, const ISC_LONG* pos, const ISC_LONG* len) {
+UDF_EXPORT char* blobmid(const blobcallback* b, const ISC_LONG* pos, const ISC_LONG* len) {
     if (!pos || !len || is_null(b)) return nullptr;
     return cut(b, *pos, *len);
 }
 
-UDF_EXPORT char* r_blobmid(BLOBCALLBACK b, const ISC_LONG* pos, const ISC_LONG* len) {
+UDF_EXPORT char* r_blobmid(const blobcallback* b, const ISC_LONG* pos, const ISC_LONG* len) {
     if (!pos || !len || is_null(b)) return nullptr;
     return cut(b, std::max<std::int64_t>(*pos, 1) - 1, *len);
 }
 
-UDF_EXPORT char* blobleft(BLOBCALLBACK b, const ISC_LONG* n) {
+UDF_EXPORT char* blobleft(const blobcallback* b, const ISC_LONG* n) {
     if (!n || is_null(b)) return nullptr;
     return cut(b, 0, *n);
 }
 
-UDF_EXPORT char* blobright(BLOBCALLBACK b, const ISC_LONG* n) {
+UDF_EXPORT char* blobright(const blobcallback* b, const ISC_LONG* n) {
     if (!n || is_null(b)) return nullptr;
     return cut(b, static_cast<std::int64_t>(udf::blob::total_length(b)) - *n, *n);
 }

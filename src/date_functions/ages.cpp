@@ -86,8 +86,7 @@ std::int64_t years(const ISC_QUAD& s, const ISC_QUAD& e) {
 template <char Unit>
 std::int64_t time_units(const ISC_QUAD& s, const ISC_QUAD& e) {
     static constexpr char unit[2] = {Unit, '\0'};
-    return static_cast<std::int64_t>(
-        std::trunc(intern_zeitdifferenz(const_cast<ISC_QUAD*>(&e), const_cast<ISC_QUAD*>(&s), unit)));
+    return static_cast<std::int64_t>(std::trunc(intern_zeitdifferenz(&e, &s, unit)));
 }
 
 // Days with ISO weekday g among the dates from the earlier to the later of
@@ -153,18 +152,18 @@ ISC_LONG* age(Variant v, const ISC_QUAD* s, const ISC_QUAD* e, const ISC_LONG* m
 
 }  // namespace
 
-#define UDF_AGE_DEFINITIONS(AGE, PLAIN, NULLV, THRESHOLD, THRESHOLDNULL, BETWEEN)                                \
-    UDF_EXPORT ISC_LONG* PLAIN(ISC_QUAD* s, ISC_QUAD* e) { return age<AGE>(Variant::Plain, s, e); }              \
-    UDF_EXPORT ISC_LONG* NULLV(ISC_QUAD* s, ISC_QUAD* e) { return age<AGE>(Variant::Null, s, e); }               \
-    UDF_EXPORT ISC_LONG* THRESHOLD(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* min, ISC_LONG* min_on, ISC_LONG* max,     \
-                                   ISC_LONG* max_on) {                                                           \
-        return age<AGE>(Variant::Threshold, s, e, min, min_on, max, max_on);                                     \
-    }                                                                                                            \
-    UDF_EXPORT ISC_LONG* THRESHOLDNULL(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* min, ISC_LONG* min_on, ISC_LONG* max, \
-                                       ISC_LONG* max_on) {                                                       \
-        return age<AGE>(Variant::ThresholdNull, s, e, min, min_on, max, max_on);                                 \
-    }                                                                                                            \
-    UDF_EXPORT ISC_LONG* BETWEEN(ISC_QUAD* s, ISC_QUAD* e) { return age<AGE>(Variant::Between, s, e); }
+#define UDF_AGE_DEFINITIONS(AGE, PLAIN, NULLV, THRESHOLD, THRESHOLDNULL, BETWEEN)                                     \
+    UDF_EXPORT ISC_LONG* PLAIN(const ISC_QUAD* s, const ISC_QUAD* e) { return age<AGE>(Variant::Plain, s, e); }       \
+    UDF_EXPORT ISC_LONG* NULLV(const ISC_QUAD* s, const ISC_QUAD* e) { return age<AGE>(Variant::Null, s, e); }        \
+    UDF_EXPORT ISC_LONG* THRESHOLD(const ISC_QUAD* s, const ISC_QUAD* e, const ISC_LONG* min, const ISC_LONG* min_on, \
+                                   const ISC_LONG* max, const ISC_LONG* max_on) {                                     \
+        return age<AGE>(Variant::Threshold, s, e, min, min_on, max, max_on);                                          \
+    }                                                                                                                 \
+    UDF_EXPORT ISC_LONG* THRESHOLDNULL(const ISC_QUAD* s, const ISC_QUAD* e, const ISC_LONG* min,                     \
+                                       const ISC_LONG* min_on, const ISC_LONG* max, const ISC_LONG* max_on) {         \
+        return age<AGE>(Variant::ThresholdNull, s, e, min, min_on, max, max_on);                                      \
+    }                                                                                                                 \
+    UDF_EXPORT ISC_LONG* BETWEEN(const ISC_QUAD* s, const ISC_QUAD* e) { return age<AGE>(Variant::Between, s, e); }
 
 UDF_AGE_DEFINITIONS(days, ageindays, ageindaysnull, ageindaysthreshold, ageindaysthresholdnull, daysbetween)
 UDF_AGE_DEFINITIONS(weeks, ageinweeks, ageinweeksnull, ageinweeksthreshold, ageinweeksthresholdnull, weeksbetween)
@@ -179,40 +178,43 @@ UDF_AGE_DEFINITIONS(time_units<'m'>, ageinminutes, ageinminutesnull, ageinminute
 UDF_AGE_DEFINITIONS(time_units<'s'>, ageinseconds, ageinsecondsnull, ageinsecondsthreshold, ageinsecondsthresholdnull,
                     secondsbetween)
 
-UDF_EXPORT ISC_LONG* ageinworkingdays(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* code) {
+UDF_EXPORT ISC_LONG* ageinworkingdays(const ISC_QUAD* s, const ISC_QUAD* e, const ISC_LONG* code) {
     if (udf::any_null(s, e, code)) return nullptr;
     return finish(Variant::Plain, working_days(*s, *e, *code));
 }
 
-UDF_EXPORT ISC_LONG* ageinworkingdaysthreshold(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* min, ISC_LONG* min_on, ISC_LONG* max,
-                                               ISC_LONG* max_on, ISC_LONG* code) {
+UDF_EXPORT ISC_LONG* ageinworkingdaysthreshold(const ISC_QUAD* s, const ISC_QUAD* e, const ISC_LONG* min,
+                                               const ISC_LONG* min_on, const ISC_LONG* max, const ISC_LONG* max_on,
+                                               const ISC_LONG* code) {
     if (udf::any_null(s, e, min, min_on, max, max_on, code)) return nullptr;
     return finish(Variant::Threshold, working_days(*s, *e, *code), {*min, *min_on, *max, *max_on});
 }
 
-UDF_EXPORT ISC_LONG* workingdaysbetween(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* code) {
+UDF_EXPORT ISC_LONG* workingdaysbetween(const ISC_QUAD* s, const ISC_QUAD* e, const ISC_LONG* code) {
     if (udf::any_null(s, e, code)) return nullptr;
     return finish(Variant::Between, working_days(*s, *e, *code));
 }
 
-UDF_EXPORT ISC_LONG* countweekdays(ISC_QUAD* a, ISC_QUAD* b, ISC_LONG* g) {
+UDF_EXPORT ISC_LONG* countweekdays(const ISC_QUAD* a, const ISC_QUAD* b, const ISC_LONG* g) {
     if (udf::any_null(a, b, g)) return nullptr;
     return finish(Variant::Plain, count_weekday(day_of(*a), day_of(*b), *g));
 }
 
-UDF_EXPORT ISC_LONG* dtime(ISC_QUAD* ts) {
+UDF_EXPORT ISC_LONG* dtime(const ISC_QUAD* ts) {
     if (udf::any_null(ts)) return nullptr;
     return udf::result_value<ISC_LONG>(intern_dtime(ts));
 }
 
-UDF_EXPORT int intern_ageinweeks(ISC_QUAD* s, ISC_QUAD* e) { return static_cast<int>(weeks(*s, *e)); }
-UDF_EXPORT int intern_ageinweeksiso(ISC_QUAD* s, ISC_QUAD* e) { return static_cast<int>(seven_day_spans(*s, *e)); }
-UDF_EXPORT int intern_ageinmonths(ISC_QUAD* s, ISC_QUAD* e) { return static_cast<int>(months(*s, *e)); }
-UDF_EXPORT int intern_ageinyears(ISC_QUAD* s, ISC_QUAD* e) { return static_cast<int>(years(*s, *e)); }
-UDF_EXPORT int intern_ageinyearsthreshold(ISC_QUAD* s, ISC_QUAD* e, int min, int min_on, int max, int max_on) {
+UDF_EXPORT int intern_ageinweeks(const ISC_QUAD* s, const ISC_QUAD* e) { return static_cast<int>(weeks(*s, *e)); }
+UDF_EXPORT int intern_ageinweeksiso(const ISC_QUAD* s, const ISC_QUAD* e) {
+    return static_cast<int>(seven_day_spans(*s, *e));
+}
+UDF_EXPORT int intern_ageinmonths(const ISC_QUAD* s, const ISC_QUAD* e) { return static_cast<int>(months(*s, *e)); }
+UDF_EXPORT int intern_ageinyears(const ISC_QUAD* s, const ISC_QUAD* e) { return static_cast<int>(years(*s, *e)); }
+UDF_EXPORT int intern_ageinyearsthreshold(const ISC_QUAD* s, const ISC_QUAD* e, int min, int min_on, int max, int max_on) {
     return static_cast<int>(bounded(years(*s, *e), {min, min_on, max, max_on}));
 }
-UDF_EXPORT int intern_countweekdays(ISC_QUAD* a, ISC_QUAD* b, int g) {
+UDF_EXPORT int intern_countweekdays(const ISC_QUAD* a, const ISC_QUAD* b, int g) {
     return static_cast<int>(count_weekday(day_of(*a), day_of(*b), g));
 }
 

@@ -14,14 +14,14 @@
 #include "udf/frame.h"
 
 // The five entry points of one unit.
-#define UDF_AGE_ENTRY_POINTS(PLAIN, NULLV, THRESHOLD, THRESHOLDNULL, BETWEEN)                                    \
-    UDF_EXPORT ISC_LONG* PLAIN(ISC_QUAD* s, ISC_QUAD* e);                                                        \
-    UDF_EXPORT ISC_LONG* NULLV(ISC_QUAD* s, ISC_QUAD* e);                                                        \
-    UDF_EXPORT ISC_LONG* THRESHOLD(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* min, ISC_LONG* min_on, ISC_LONG* max,     \
-                                   ISC_LONG* max_on);                                                            \
-    UDF_EXPORT ISC_LONG* THRESHOLDNULL(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* min, ISC_LONG* min_on, ISC_LONG* max, \
-                                       ISC_LONG* max_on);                                                        \
-    UDF_EXPORT ISC_LONG* BETWEEN(ISC_QUAD* s, ISC_QUAD* e);
+#define UDF_AGE_ENTRY_POINTS(PLAIN, NULLV, THRESHOLD, THRESHOLDNULL, BETWEEN)                                         \
+    UDF_EXPORT ISC_LONG* PLAIN(const ISC_QUAD* s, const ISC_QUAD* e);                                                 \
+    UDF_EXPORT ISC_LONG* NULLV(const ISC_QUAD* s, const ISC_QUAD* e);                                                 \
+    UDF_EXPORT ISC_LONG* THRESHOLD(const ISC_QUAD* s, const ISC_QUAD* e, const ISC_LONG* min, const ISC_LONG* min_on, \
+                                   const ISC_LONG* max, const ISC_LONG* max_on);                                      \
+    UDF_EXPORT ISC_LONG* THRESHOLDNULL(const ISC_QUAD* s, const ISC_QUAD* e, const ISC_LONG* min,                     \
+                                       const ISC_LONG* min_on, const ISC_LONG* max, const ISC_LONG* max_on);          \
+    UDF_EXPORT ISC_LONG* BETWEEN(const ISC_QUAD* s, const ISC_QUAD* e);
 
 UDF_AGE_ENTRY_POINTS(ageindays, ageindaysnull, ageindaysthreshold, ageindaysthresholdnull, daysbetween)
 UDF_AGE_ENTRY_POINTS(ageinweeks, ageinweeksnull, ageinweeksthreshold, ageinweeksthresholdnull, weeksbetween)
@@ -34,22 +34,23 @@ UDF_AGE_ENTRY_POINTS(ageinseconds, ageinsecondsnull, ageinsecondsthreshold, agei
 
 // Working days: the day difference with the weekdays named by the decimal
 // digits of code (ISO numbers, 1 = Monday .. 7 = Sunday) taken out.
-UDF_EXPORT ISC_LONG* ageinworkingdays(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* code);
-UDF_EXPORT ISC_LONG* ageinworkingdaysthreshold(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* min, ISC_LONG* min_on, ISC_LONG* max,
-                                               ISC_LONG* max_on, ISC_LONG* code);
-UDF_EXPORT ISC_LONG* workingdaysbetween(ISC_QUAD* s, ISC_QUAD* e, ISC_LONG* code);
+UDF_EXPORT ISC_LONG* ageinworkingdays(const ISC_QUAD* s, const ISC_QUAD* e, const ISC_LONG* code);
+UDF_EXPORT ISC_LONG* ageinworkingdaysthreshold(const ISC_QUAD* s, const ISC_QUAD* e, const ISC_LONG* min,
+                                               const ISC_LONG* min_on, const ISC_LONG* max, const ISC_LONG* max_on,
+                                               const ISC_LONG* code);
+UDF_EXPORT ISC_LONG* workingdaysbetween(const ISC_QUAD* s, const ISC_QUAD* e, const ISC_LONG* code);
 
 // Days with ISO weekday g among the dates from the earlier to the later of
 // the two timestamps, both included; 0 for g outside 1 .. 7.
-UDF_EXPORT ISC_LONG* countweekdays(ISC_QUAD* a, ISC_QUAD* b, ISC_LONG* weekday);
+UDF_EXPORT ISC_LONG* countweekdays(const ISC_QUAD* a, const ISC_QUAD* b, const ISC_LONG* weekday);
 // The day count of the timestamp (intern_dtime).
-UDF_EXPORT ISC_LONG* dtime(ISC_QUAD* ts);
+UDF_EXPORT ISC_LONG* dtime(const ISC_QUAD* ts);
 
 // Internal routines (no NULL tests): the ages in calendar weeks, seven-day
 // spans, months and years, the bounded year age, and the weekday count.
-UDF_EXPORT int intern_ageinweeks(ISC_QUAD* s, ISC_QUAD* e);
-UDF_EXPORT int intern_ageinweeksiso(ISC_QUAD* s, ISC_QUAD* e);
-UDF_EXPORT int intern_ageinmonths(ISC_QUAD* s, ISC_QUAD* e);
-UDF_EXPORT int intern_ageinyears(ISC_QUAD* s, ISC_QUAD* e);
-UDF_EXPORT int intern_ageinyearsthreshold(ISC_QUAD* s, ISC_QUAD* e, int min, int min_on, int max, int max_on);
-UDF_EXPORT int intern_countweekdays(ISC_QUAD* a, ISC_QUAD* b, int weekday);
+UDF_EXPORT int intern_ageinweeks(const ISC_QUAD* s, const ISC_QUAD* e);
+UDF_EXPORT int intern_ageinweeksiso(const ISC_QUAD* s, const ISC_QUAD* e);
+UDF_EXPORT int intern_ageinmonths(const ISC_QUAD* s, const ISC_QUAD* e);
+UDF_EXPORT int intern_ageinyears(const ISC_QUAD* s, const ISC_QUAD* e);
+UDF_EXPORT int intern_ageinyearsthreshold(const ISC_QUAD* s, const ISC_QUAD* e, int min, int min_on, int max, int max_on);
+UDF_EXPORT int intern_countweekdays(const ISC_QUAD* a, const ISC_QUAD* b, int weekday);

@@ -109,20 +109,20 @@ char* combine(const char* a, const char* b, int sign) {
 
 }  // namespace
 
-UDF_EXPORT ISC_QUAD* addsecond(ISC_QUAD* ts, ISC_LONG* n) { return move_by(ts, n, 1); }
-UDF_EXPORT ISC_QUAD* addminute(ISC_QUAD* ts, ISC_LONG* n) { return move_by(ts, n, 60); }
-UDF_EXPORT ISC_QUAD* addhour(ISC_QUAD* ts, ISC_LONG* n) { return move_by(ts, n, 3600); }
-UDF_EXPORT ISC_QUAD* addday(ISC_QUAD* ts, ISC_LONG* n) { return move_by(ts, n, 86400); }
-UDF_EXPORT ISC_QUAD* addweek(ISC_QUAD* ts, ISC_LONG* n) { return move_by(ts, n, 604800); }
+UDF_EXPORT ISC_QUAD* addsecond(const ISC_QUAD* ts, const ISC_LONG* n) { return move_by(ts, n, 1); }
+UDF_EXPORT ISC_QUAD* addminute(const ISC_QUAD* ts, const ISC_LONG* n) { return move_by(ts, n, 60); }
+UDF_EXPORT ISC_QUAD* addhour(const ISC_QUAD* ts, const ISC_LONG* n) { return move_by(ts, n, 3600); }
+UDF_EXPORT ISC_QUAD* addday(const ISC_QUAD* ts, const ISC_LONG* n) { return move_by(ts, n, 86400); }
+UDF_EXPORT ISC_QUAD* addweek(const ISC_QUAD* ts, const ISC_LONG* n) { return move_by(ts, n, 604800); }
 
-UDF_EXPORT ISC_QUAD* addmonth(ISC_QUAD* ts, ISC_LONG* months) {
+UDF_EXPORT ISC_QUAD* addmonth(const ISC_QUAD* ts, const ISC_LONG* months) {
     if (udf::any_null(ts, months)) return nullptr;
     const Civil c = civil(ts->gds_quad_high);
     const YearMonth ym = months_after(c, *months);
     return on_day(day_number(ym.year, ym.month + 1, day_in_month(c.day, ym.month, ym.year)), *ts);
 }
 
-UDF_EXPORT ISC_QUAD* addyear(ISC_QUAD* ts, ISC_LONG* years) {
+UDF_EXPORT ISC_QUAD* addyear(const ISC_QUAD* ts, const ISC_LONG* years) {
     if (udf::any_null(ts, years)) return nullptr;
     const Civil c = civil(ts->gds_quad_high);
     const std::int64_t y = c.year + *years;
@@ -131,13 +131,13 @@ UDF_EXPORT ISC_QUAD* addyear(ISC_QUAD* ts, ISC_LONG* years) {
     return on_day(day_number(y, c.month, c.day), *ts);
 }
 
-UDF_EXPORT ISC_QUAD* incdate(ISC_QUAD* ts, ISC_LONG* days, ISC_LONG* months, ISC_LONG* years) {
+UDF_EXPORT ISC_QUAD* incdate(const ISC_QUAD* ts, const ISC_LONG* days, const ISC_LONG* months, const ISC_LONG* years) {
     if (udf::any_null(ts, days, months, years)) return nullptr;
     return inc(*ts, *months, *years, std::int64_t{*days} * kSecondsPerDay);
 }
 
-UDF_EXPORT ISC_QUAD* incdatetime(ISC_QUAD* ts, ISC_LONG* days, ISC_LONG* months, ISC_LONG* years, ISC_LONG* hours,
-                                 ISC_LONG* minutes, ISC_LONG* seconds) {
+UDF_EXPORT ISC_QUAD* incdatetime(const ISC_QUAD* ts, const ISC_LONG* days, const ISC_LONG* months, const ISC_LONG* years,
+                                 const ISC_LONG* hours, const ISC_LONG* minutes, const ISC_LONG* seconds) {
     if (udf::any_null(ts, days, months, years, hours, minutes, seconds)) return nullptr;
     const std::int64_t shift =
         std::int64_t{*hours} * 3600 + std::int64_t{*days} * kSecondsPerDay + std::int64_t{*minutes} * 60 + *seconds;
@@ -178,7 +178,7 @@ UDF_EXPORT char* time_to_period(ISC_LONG seconds) {
     return r;
 }
 
-UDF_EXPORT char* seconds2period(ISC_LONG* seconds) {
+UDF_EXPORT char* seconds2period(const ISC_LONG* seconds) {
     if (udf::any_null(seconds)) return nullptr;
     return time_to_period(*seconds);
 }

@@ -14,7 +14,7 @@
 namespace {
 
 // The timestamp's date as year, month (0..11) and day, time of day dropped.
-struct tm date_of(ISC_QUAD* ts) {
+struct tm date_of(const ISC_QUAD* ts) {
     struct tm t {};
     isc_decode_date(ts, &t);
     t.tm_hour = t.tm_min = t.tm_sec = 0;
@@ -54,7 +54,7 @@ int sunday_first(const struct tm& t) { return t.tm_wday + 1; }                  
 int iso_weekday(const struct tm& t) { return t.tm_wday == 0 ? 7 : t.tm_wday; }  // 1 = Monday .. 7
 
 template <int (*Weekday)(const struct tm&), int Offset>
-ISC_QUAD* week_edge(ISC_QUAD* ts) {
+ISC_QUAD* week_edge(const ISC_QUAD* ts) {
     if (udf::any_null(ts)) return nullptr;
     struct tm t = date_of(ts);
     t.tm_mday += Offset - Weekday(t);  // the encoder carries the day into the next month
@@ -92,11 +92,11 @@ ISC_QUAD* numbered_week(ISC_LONG n, ISC_LONG y, bool iso, bool last) {
 
 }  // namespace
 
-#define UDF_PERIOD(name, expr)                 \
-    UDF_EXPORT ISC_QUAD* name(ISC_QUAD* ts) {  \
-        if (udf::any_null(ts)) return nullptr; \
-        const struct tm t = date_of(ts);       \
-        return expr;                           \
+#define UDF_PERIOD(name, expr)                      \
+    UDF_EXPORT ISC_QUAD* name(const ISC_QUAD* ts) { \
+        if (udf::any_null(ts)) return nullptr;      \
+        const struct tm t = date_of(ts);            \
+        return expr;                                \
     }
 
 UDF_PERIOD(firstdaymonth, first_of(t.tm_year, t.tm_mon))
@@ -115,37 +115,37 @@ UDF_PERIOD(lastdaylastquarter, last_of(t.tm_year, quarter_start(t, -1) + 2))
 #undef UDF_PERIOD
 
 // Sunday-to-Saturday weeks, s = 1 (Sunday) .. 7 (Saturday): d - s + offset.
-UDF_EXPORT ISC_QUAD* firstdayweek(ISC_QUAD* ts) { return week_edge<sunday_first, 1>(ts); }
-UDF_EXPORT ISC_QUAD* lastdayweek(ISC_QUAD* ts) { return week_edge<sunday_first, 7>(ts); }
-UDF_EXPORT ISC_QUAD* firstdaynextweek(ISC_QUAD* ts) { return week_edge<sunday_first, 8>(ts); }
-UDF_EXPORT ISC_QUAD* lastdaynextweek(ISC_QUAD* ts) { return week_edge<sunday_first, 14>(ts); }
-UDF_EXPORT ISC_QUAD* firstdaylastweek(ISC_QUAD* ts) { return week_edge<sunday_first, -6>(ts); }
-UDF_EXPORT ISC_QUAD* lastdaylastweek(ISC_QUAD* ts) { return week_edge<sunday_first, 0>(ts); }
+UDF_EXPORT ISC_QUAD* firstdayweek(const ISC_QUAD* ts) { return week_edge<sunday_first, 1>(ts); }
+UDF_EXPORT ISC_QUAD* lastdayweek(const ISC_QUAD* ts) { return week_edge<sunday_first, 7>(ts); }
+UDF_EXPORT ISC_QUAD* firstdaynextweek(const ISC_QUAD* ts) { return week_edge<sunday_first, 8>(ts); }
+UDF_EXPORT ISC_QUAD* lastdaynextweek(const ISC_QUAD* ts) { return week_edge<sunday_first, 14>(ts); }
+UDF_EXPORT ISC_QUAD* firstdaylastweek(const ISC_QUAD* ts) { return week_edge<sunday_first, -6>(ts); }
+UDF_EXPORT ISC_QUAD* lastdaylastweek(const ISC_QUAD* ts) { return week_edge<sunday_first, 0>(ts); }
 
 // ISO weeks, n = 1 (Monday) .. 7 (Sunday): d - n + offset.
-UDF_EXPORT ISC_QUAD* firstdayweekiso(ISC_QUAD* ts) { return week_edge<iso_weekday, 1>(ts); }
-UDF_EXPORT ISC_QUAD* lastdayweekiso(ISC_QUAD* ts) { return week_edge<iso_weekday, 7>(ts); }
-UDF_EXPORT ISC_QUAD* firstdaynextweekiso(ISC_QUAD* ts) { return week_edge<iso_weekday, 8>(ts); }
-UDF_EXPORT ISC_QUAD* lastdaynextweekiso(ISC_QUAD* ts) { return week_edge<iso_weekday, 14>(ts); }
-UDF_EXPORT ISC_QUAD* firstdaylastweekiso(ISC_QUAD* ts) { return week_edge<iso_weekday, -6>(ts); }
-UDF_EXPORT ISC_QUAD* lastdaylastweekiso(ISC_QUAD* ts) { return week_edge<iso_weekday, 0>(ts); }
+UDF_EXPORT ISC_QUAD* firstdayweekiso(const ISC_QUAD* ts) { return week_edge<iso_weekday, 1>(ts); }
+UDF_EXPORT ISC_QUAD* lastdayweekiso(const ISC_QUAD* ts) { return week_edge<iso_weekday, 7>(ts); }
+UDF_EXPORT ISC_QUAD* firstdaynextweekiso(const ISC_QUAD* ts) { return week_edge<iso_weekday, 8>(ts); }
+UDF_EXPORT ISC_QUAD* lastdaynextweekiso(const ISC_QUAD* ts) { return week_edge<iso_weekday, 14>(ts); }
+UDF_EXPORT ISC_QUAD* firstdaylastweekiso(const ISC_QUAD* ts) { return week_edge<iso_weekday, -6>(ts); }
+UDF_EXPORT ISC_QUAD* lastdaylastweekiso(const ISC_QUAD* ts) { return week_edge<iso_weekday, 0>(ts); }
 
 // Weeks by number: Monday and Sunday of an ISO week, Sunday and Saturday of a
 // January-1 Sunday week. Week 0 is the week before week 1; numbers beyond the
 // year's last week run on into the next year.
-UDF_EXPORT ISC_QUAD* firstdaykw(ISC_LONG* n, ISC_LONG* y) {
+UDF_EXPORT ISC_QUAD* firstdaykw(const ISC_LONG* n, const ISC_LONG* y) {
     if (udf::any_null(n, y)) return nullptr;
     return numbered_week(*n, *y, true, false);
 }
-UDF_EXPORT ISC_QUAD* lastdaykw(ISC_LONG* n, ISC_LONG* y) {
+UDF_EXPORT ISC_QUAD* lastdaykw(const ISC_LONG* n, const ISC_LONG* y) {
     if (udf::any_null(n, y)) return nullptr;
     return numbered_week(*n, *y, true, true);
 }
-UDF_EXPORT ISC_QUAD* firstdaywoy(ISC_LONG* n, ISC_LONG* y) {
+UDF_EXPORT ISC_QUAD* firstdaywoy(const ISC_LONG* n, const ISC_LONG* y) {
     if (udf::any_null(n, y)) return nullptr;
     return numbered_week(*n, *y, false, false);
 }
-UDF_EXPORT ISC_QUAD* lastdaywoy(ISC_LONG* n, ISC_LONG* y) {
+UDF_EXPORT ISC_QUAD* lastdaywoy(const ISC_LONG* n, const ISC_LONG* y) {
     if (udf::any_null(n, y)) return nullptr;
     return numbered_week(*n, *y, false, true);
 }

@@ -5,17 +5,13 @@
 #include "shared/calendar.h"
 #include "udf/registry.h"
 
-UDF_EXPORT ISC_LONG* kalenderwoche(ISC_QUAD* ts) {
+UDF_EXPORT ISC_LONG* kalenderwoche(const ISC_QUAD* ts) {
     if (udf::any_null(ts)) return nullptr;
     return udf::result_value<ISC_LONG>(intern_kalenderwoche(ts));
 }
 
-UDF_REGISTER_WITH_INTERNALS(
-    UDF_INTERNALS("msec_in_day", "intern_daysofmonth", "daysoftsmonth", "intern_dayofyear", "intern_dayofweek",
-                  "intern_dtime", "intern_wd11", "intern_kalenderwoche", "i_week_of_year", "intern_firstdaykw",
-                  "addseconds"),
-    UDF_FUNCTION(kalenderwoche, ret(Type::Integer), {timestamp("ts")})
-        .doc("The ISO 8601 week number (1-53; weeks start on Monday, week 1 holds the year's first Thursday), the "
-             "same as EXTRACT(WEEK).")
-        .example("kalenderwoche(TIMESTAMP '2010-01-01 00:00:00')", "53")
-        .example("kalenderwoche(DATE '2008-12-29')", "1"))
+UDF_REGISTER(UDF_FUNCTION(kalenderwoche, ret(Type::Integer), {timestamp("ts")})
+                 .doc("The ISO 8601 week number (1-53; weeks start on Monday, week 1 holds the year's first Thursday), the "
+                      "same as EXTRACT(WEEK).")
+                 .example("kalenderwoche(TIMESTAMP '2010-01-01 00:00:00')", "53")
+                 .example("kalenderwoche(DATE '2008-12-29')", "1"))

@@ -4,4 +4,4 @@
 #include "udf/frame.h"
 
 // SQL: ISO week number of a timestamp.
-UDF_EXPORT ISC_LONG* kalenderwoche(ISC_QUAD* ts);
+UDF_EXPORT ISC_LONG* kalenderwoche(const ISC_QUAD* ts);

@@ -99,38 +99,40 @@ bool split_days(double x, DayAndTime& out) {
 
 }  // namespace
 
-UDF_EXPORT ISC_QUAD* encodetimestamp(ISC_LONG* y, ISC_LONG* m, ISC_LONG* d, ISC_LONG* h, ISC_LONG* mi, ISC_LONG* s) {
+UDF_EXPORT ISC_QUAD* encodetimestamp(const ISC_LONG* y, const ISC_LONG* m, const ISC_LONG* d, const ISC_LONG* h,
+                                     const ISC_LONG* mi, const ISC_LONG* s) {
     if (udf::any_null(y, m, d, h, mi, s)) return nullptr;
     return make_timestamp(*y, *m, *d, *h, *mi, *s);
 }
 
-UDF_EXPORT ISC_QUAD* r_encodedatetime(ISC_LONG* d, ISC_LONG* m, ISC_LONG* y, ISC_LONG* h, ISC_LONG* mi, ISC_LONG* s) {
+UDF_EXPORT ISC_QUAD* r_encodedatetime(const ISC_LONG* d, const ISC_LONG* m, const ISC_LONG* y, const ISC_LONG* h,
+                                      const ISC_LONG* mi, const ISC_LONG* s) {
     if (udf::any_null(d, m, y, h, mi, s)) return nullptr;
     return make_timestamp(*y, *m, *d, *h, *mi, *s);
 }
 
-UDF_EXPORT ISC_QUAD* r_encodedate(ISC_LONG* d, ISC_LONG* m, ISC_LONG* y) {
+UDF_EXPORT ISC_QUAD* r_encodedate(const ISC_LONG* d, const ISC_LONG* m, const ISC_LONG* y) {
     if (udf::any_null(d, m, y)) return nullptr;
     return make_timestamp(*y, *m, *d, 0, 0, 0);
 }
 
-UDF_EXPORT ISC_DATE* encodedate(ISC_LONG* y, ISC_LONG* m, ISC_LONG* d) {
+UDF_EXPORT ISC_DATE* encodedate(const ISC_LONG* y, const ISC_LONG* m, const ISC_LONG* d) {
     if (udf::any_null(y, m, d)) return nullptr;
     return make_date(*y, *m, *d, false);
 }
 
 // As encodedate, but NULL for a day the month does not have (30 February).
-UDF_EXPORT ISC_DATE* encodedatenull(ISC_LONG* y, ISC_LONG* m, ISC_LONG* d) {
+UDF_EXPORT ISC_DATE* encodedatenull(const ISC_LONG* y, const ISC_LONG* m, const ISC_LONG* d) {
     if (udf::any_null(y, m, d)) return nullptr;
     return make_date(*y, *m, *d, true);
 }
 
-UDF_EXPORT ISC_TIME* encodetime(ISC_LONG* h, ISC_LONG* mi, ISC_LONG* s) {
+UDF_EXPORT ISC_TIME* encodetime(const ISC_LONG* h, const ISC_LONG* mi, const ISC_LONG* s) {
     if (udf::any_null(h, mi, s)) return nullptr;
     return make_time(*h, *mi, *s, false);
 }
 
-UDF_EXPORT ISC_TIME* encodetimenull(ISC_LONG* h, ISC_LONG* mi, ISC_LONG* s) {
+UDF_EXPORT ISC_TIME* encodetimenull(const ISC_LONG* h, const ISC_LONG* mi, const ISC_LONG* s) {
     if (udf::any_null(h, mi, s)) return nullptr;
     return make_time(*h, *mi, *s, true);
 }
@@ -180,7 +182,7 @@ UDF_EXPORT ISC_TIME* strtotime(const char* s) {
     return udf::result_value(v);
 }
 
-UDF_EXPORT ISC_QUAD* striptime(ISC_QUAD* ts) {
+UDF_EXPORT ISC_QUAD* striptime(const ISC_QUAD* ts) {
     if (udf::any_null(ts)) return nullptr;
     struct tm t {};
     isc_decode_date(ts, &t);
@@ -189,7 +191,7 @@ UDF_EXPORT ISC_QUAD* striptime(ISC_QUAD* ts) {
 }
 
 // 31 December 1899 (day 0 of January 1900) at the timestamp's time of day.
-UDF_EXPORT ISC_QUAD* stripdate(ISC_QUAD* ts) {
+UDF_EXPORT ISC_QUAD* stripdate(const ISC_QUAD* ts) {
     if (udf::any_null(ts)) return nullptr;
     struct tm t {};
     isc_decode_date(ts, &t);
@@ -199,17 +201,17 @@ UDF_EXPORT ISC_QUAD* stripdate(ISC_QUAD* ts) {
     return gen_ib_date(&t);
 }
 
-UDF_EXPORT double* datetodouble(ISC_QUAD* ts) {
+UDF_EXPORT double* datetodouble(const ISC_QUAD* ts) {
     if (udf::any_null(ts)) return nullptr;
     return udf::result_value(static_cast<double>(ts->gds_quad_high) + static_cast<double>(ts->gds_quad_low) / msec_in_day);
 }
 
-UDF_EXPORT double* timetodouble(ISC_QUAD* ts) {
+UDF_EXPORT double* timetodouble(const ISC_QUAD* ts) {
     if (udf::any_null(ts)) return nullptr;
     return udf::result_value(static_cast<double>(ts->gds_quad_low) / msec_in_day);
 }
 
-UDF_EXPORT ISC_QUAD* doubletodate(double* x) {
+UDF_EXPORT ISC_QUAD* doubletodate(const double* x) {
     if (udf::any_null(x)) return nullptr;
     DayAndTime dt;
     if (!split_days(*x, dt) || !(dt.day >= udf::cal::kMinDayNumber && dt.day <= udf::cal::kMaxDayNumber))
@@ -221,7 +223,7 @@ UDF_EXPORT ISC_QUAD* doubletodate(double* x) {
 }
 
 // Day number 0 (17 November 1858) at the time of day of x's fraction.
-UDF_EXPORT ISC_QUAD* doubletotime(double* x) {
+UDF_EXPORT ISC_QUAD* doubletotime(const double* x) {
     if (udf::any_null(x)) return nullptr;
     DayAndTime dt;
     if (!split_days(*x, dt)) return nullptr;

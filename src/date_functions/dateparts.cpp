@@ -12,7 +12,7 @@
 
 namespace {
 
-struct tm decoded(ISC_QUAD* ts) {
+struct tm decoded(const ISC_QUAD* ts) {
     struct tm t {};
     isc_decode_date(ts, &t);
     return t;
@@ -22,7 +22,7 @@ ISC_LONG* int_result(int v) { return udf::result_value<ISC_LONG>(v); }
 
 // The fields of a broken-down time that an SQL function returns, by name.
 template <int (*F)(const struct tm&)>
-ISC_LONG* field_of(ISC_QUAD* ts) {
+ISC_LONG* field_of(const ISC_QUAD* ts) {
     if (udf::any_null(ts)) return nullptr;
     return int_result(F(decoded(ts)));
 }
@@ -47,43 +47,43 @@ constexpr std::size_t kWoyBuffer = 257;
 
 }  // namespace
 
-UDF_EXPORT ISC_LONG* year(ISC_QUAD* ts) { return field_of<f_year>(ts); }
-UDF_EXPORT ISC_LONG* month(ISC_QUAD* ts) { return field_of<f_month>(ts); }
-UDF_EXPORT ISC_LONG* quarter(ISC_QUAD* ts) { return field_of<f_quarter>(ts); }
-UDF_EXPORT ISC_LONG* dayofmonth(ISC_QUAD* ts) { return field_of<f_mday>(ts); }
-UDF_EXPORT ISC_LONG* r_yearday(ISC_QUAD* ts) { return field_of<f_yday0>(ts); }
-UDF_EXPORT ISC_LONG* r_weekday(ISC_QUAD* ts) { return field_of<f_wday0>(ts); }
-UDF_EXPORT ISC_LONG* r_dow(ISC_QUAD* ts) { return field_of<f_iso_wday>(ts); }
-UDF_EXPORT ISC_LONG* hour(ISC_QUAD* ts) { return field_of<f_hour>(ts); }
-UDF_EXPORT ISC_LONG* minute(ISC_QUAD* ts) { return field_of<f_minute>(ts); }
-UDF_EXPORT ISC_LONG* second(ISC_QUAD* ts) { return field_of<f_second>(ts); }
-UDF_EXPORT ISC_LONG* isleapyear(ISC_QUAD* ts) { return field_of<f_leap>(ts); }
-UDF_EXPORT ISC_LONG* week(ISC_QUAD* ts) { return field_of<f_week>(ts); }
+UDF_EXPORT ISC_LONG* year(const ISC_QUAD* ts) { return field_of<f_year>(ts); }
+UDF_EXPORT ISC_LONG* month(const ISC_QUAD* ts) { return field_of<f_month>(ts); }
+UDF_EXPORT ISC_LONG* quarter(const ISC_QUAD* ts) { return field_of<f_quarter>(ts); }
+UDF_EXPORT ISC_LONG* dayofmonth(const ISC_QUAD* ts) { return field_of<f_mday>(ts); }
+UDF_EXPORT ISC_LONG* r_yearday(const ISC_QUAD* ts) { return field_of<f_yday0>(ts); }
+UDF_EXPORT ISC_LONG* r_weekday(const ISC_QUAD* ts) { return field_of<f_wday0>(ts); }
+UDF_EXPORT ISC_LONG* r_dow(const ISC_QUAD* ts) { return field_of<f_iso_wday>(ts); }
+UDF_EXPORT ISC_LONG* hour(const ISC_QUAD* ts) { return field_of<f_hour>(ts); }
+UDF_EXPORT ISC_LONG* minute(const ISC_QUAD* ts) { return field_of<f_minute>(ts); }
+UDF_EXPORT ISC_LONG* second(const ISC_QUAD* ts) { return field_of<f_second>(ts); }
+UDF_EXPORT ISC_LONG* isleapyear(const ISC_QUAD* ts) { return field_of<f_leap>(ts); }
+UDF_EXPORT ISC_LONG* week(const ISC_QUAD* ts) { return field_of<f_week>(ts); }
 
-UDF_EXPORT ISC_LONG* dayofyear(ISC_QUAD* ts) {
+UDF_EXPORT ISC_LONG* dayofyear(const ISC_QUAD* ts) {
     if (udf::any_null(ts)) return nullptr;
     return int_result(intern_dayofyear(ts));
 }
 
-UDF_EXPORT ISC_LONG* dayofweek(ISC_QUAD* ts) {
+UDF_EXPORT ISC_LONG* dayofweek(const ISC_QUAD* ts) {
     if (udf::any_null(ts)) return nullptr;
     return int_result(intern_dayofweek(ts));
 }
 
 // The fraction of the second, read straight from the time of day.
-UDF_EXPORT ISC_LONG* millisecond(ISC_QUAD* ts) {
+UDF_EXPORT ISC_LONG* millisecond(const ISC_QUAD* ts) {
     if (udf::any_null(ts)) return nullptr;
     return int_result(static_cast<int>(ts->gds_quad_low % 10000u));
 }
 
-UDF_EXPORT ISC_LONG* weekofyear(ISC_QUAD* ts) {
+UDF_EXPORT ISC_LONG* weekofyear(const ISC_QUAD* ts) {
     if (udf::any_null(ts)) return nullptr;
     int w = 0, y = 0;
     i_week_of_year(ts, &w, &y);
     return int_result(w);
 }
 
-UDF_EXPORT ISC_LONG* yearofyear(ISC_QUAD* ts) {
+UDF_EXPORT ISC_LONG* yearofyear(const ISC_QUAD* ts) {
     if (udf::any_null(ts)) return nullptr;
     int w = 0, y = 0;
     i_week_of_year(ts, &w, &y);
@@ -91,7 +91,7 @@ UDF_EXPORT ISC_LONG* yearofyear(ISC_QUAD* ts) {
 }
 
 // Four-day Sunday week as "<year><week:02>", e.g. 200853.
-UDF_EXPORT char* woy(ISC_QUAD* ts) {
+UDF_EXPORT char* woy(const ISC_QUAD* ts) {
     if (udf::any_null(ts)) return nullptr;
     int w = 0, y = 0;
     i_week_of_year(ts, &w, &y);
@@ -101,7 +101,7 @@ UDF_EXPORT char* woy(ISC_QUAD* ts) {
 }
 
 // ISO week as "<year:04><week:02>"; the year is the week's own year.
-UDF_EXPORT char* woyiso(ISC_QUAD* ts) {
+UDF_EXPORT char* woyiso(const ISC_QUAD* ts) {
     if (udf::any_null(ts)) return nullptr;
     const int w = intern_kalenderwoche(ts);
     const struct tm t = decoded(ts);
@@ -116,23 +116,23 @@ UDF_EXPORT char* woyiso(ISC_QUAD* ts) {
     return r;
 }
 
-UDF_EXPORT ISC_LONG* daysofmonth(ISC_LONG* m, ISC_LONG* y) {
+UDF_EXPORT ISC_LONG* daysofmonth(const ISC_LONG* m, const ISC_LONG* y) {
     if (udf::any_null(m, y)) return nullptr;
     return int_result(intern_daysofmonth(*m, *y));
 }
 
-UDF_EXPORT ISC_LONG* lastday(ISC_LONG* y, ISC_LONG* m) {
+UDF_EXPORT ISC_LONG* lastday(const ISC_LONG* y, const ISC_LONG* m) {
     if (udf::any_null(y, m)) return nullptr;
     return int_result(intern_daysofmonth(*m, *y));
 }
 
-UDF_EXPORT ISC_LONG* r_isleapyear(ISC_LONG* y) {
+UDF_EXPORT ISC_LONG* r_isleapyear(const ISC_LONG* y) {
     if (udf::any_null(y)) return nullptr;
     return int_result(udf::cal::is_leap(*y) ? 1 : 0);
 }
 
 // Equal to the second; fractions of a second are not compared.
-UDF_EXPORT ISC_LONG* equaldatetime(ISC_QUAD* a, ISC_QUAD* b) {
+UDF_EXPORT ISC_LONG* equaldatetime(const ISC_QUAD* a, const ISC_QUAD* b) {
     if (udf::any_null(a, b)) return nullptr;
     const struct tm x = decoded(a), y = decoded(b);
     const bool eq = x.tm_year == y.tm_year && x.tm_mon == y.tm_mon && x.tm_mday == y.tm_mday &&
@@ -140,7 +140,7 @@ UDF_EXPORT ISC_LONG* equaldatetime(ISC_QUAD* a, ISC_QUAD* b) {
     return int_result(eq ? 1 : 0);
 }
 
-UDF_EXPORT ISC_LONG* equaldate(ISC_QUAD* a, ISC_QUAD* b) {
+UDF_EXPORT ISC_LONG* equaldate(const ISC_QUAD* a, const ISC_QUAD* b) {
     if (udf::any_null(a, b)) return nullptr;
     const struct tm x = decoded(a), y = decoded(b);
     const bool eq = x.tm_year == y.tm_year && x.tm_mon == y.tm_mon && x.tm_mday == y.tm_mday;
@@ -155,12 +155,12 @@ bool earlier(const ISC_QUAD& a, const ISC_QUAD& b) {
 }
 }  // namespace
 
-UDF_EXPORT ISC_QUAD* mindate(ISC_QUAD* a, ISC_QUAD* b) {
+UDF_EXPORT ISC_QUAD* mindate(const ISC_QUAD* a, const ISC_QUAD* b) {
     if (udf::any_null(a, b)) return nullptr;
     return udf::cal::new_timestamp(earlier(*b, *a) ? *b : *a);
 }
 
-UDF_EXPORT ISC_QUAD* maxdate(ISC_QUAD* a, ISC_QUAD* b) {
+UDF_EXPORT ISC_QUAD* maxdate(const ISC_QUAD* a, const ISC_QUAD* b) {
     if (udf::any_null(a, b)) return nullptr;
     return udf::cal::new_timestamp(earlier(*a, *b) ? *b : *a);
 }

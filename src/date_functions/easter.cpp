@@ -57,7 +57,7 @@ ISC_QUAD* feast_result(const ISC_LONG* year, std::int64_t days) {
 
 }  // namespace
 
-UDF_EXPORT ISC_QUAD* intern_osterdatum(ISC_LONG* year) {
+UDF_EXPORT ISC_QUAD* intern_osterdatum(const ISC_LONG* year) {
     ISC_QUAD r;
     if (!feast(*year, 0, r)) return nullptr;
     auto* p = static_cast<ISC_QUAD*>(std::malloc(sizeof(ISC_QUAD)));
@@ -65,20 +65,20 @@ UDF_EXPORT ISC_QUAD* intern_osterdatum(ISC_LONG* year) {
     return p;
 }
 
-UDF_EXPORT ISC_QUAD* weiberfastnacht(ISC_LONG* year) { return feast_result(year, -52); }
-UDF_EXPORT ISC_QUAD* rosenmontag(ISC_LONG* year) { return feast_result(year, -48); }
-UDF_EXPORT ISC_QUAD* karnevalsdienstag(ISC_LONG* year) { return feast_result(year, -47); }
-UDF_EXPORT ISC_QUAD* aschermittwoch(ISC_LONG* year) { return feast_result(year, -46); }
-UDF_EXPORT ISC_QUAD* palmsonntag(ISC_LONG* year) { return feast_result(year, -7); }
-UDF_EXPORT ISC_QUAD* gruendonnerstag(ISC_LONG* year) { return feast_result(year, -3); }
-UDF_EXPORT ISC_QUAD* karfreitag(ISC_LONG* year) { return feast_result(year, -2); }
-UDF_EXPORT ISC_QUAD* ostersamstag(ISC_LONG* year) { return feast_result(year, -1); }
-UDF_EXPORT ISC_QUAD* osterdatum(ISC_LONG* year) { return feast_result(year, 0); }
-UDF_EXPORT ISC_QUAD* ostermontag(ISC_LONG* year) { return feast_result(year, 1); }
-UDF_EXPORT ISC_QUAD* himmelfahrt(ISC_LONG* year) { return feast_result(year, 39); }
-UDF_EXPORT ISC_QUAD* pfingstsonntag(ISC_LONG* year) { return feast_result(year, 49); }
-UDF_EXPORT ISC_QUAD* pfingstmontag(ISC_LONG* year) { return feast_result(year, 50); }
-UDF_EXPORT ISC_QUAD* fronleichnam(ISC_LONG* year) { return feast_result(year, 60); }
+UDF_EXPORT ISC_QUAD* weiberfastnacht(const ISC_LONG* year) { return feast_result(year, -52); }
+UDF_EXPORT ISC_QUAD* rosenmontag(const ISC_LONG* year) { return feast_result(year, -48); }
+UDF_EXPORT ISC_QUAD* karnevalsdienstag(const ISC_LONG* year) { return feast_result(year, -47); }
+UDF_EXPORT ISC_QUAD* aschermittwoch(const ISC_LONG* year) { return feast_result(year, -46); }
+UDF_EXPORT ISC_QUAD* palmsonntag(const ISC_LONG* year) { return feast_result(year, -7); }
+UDF_EXPORT ISC_QUAD* gruendonnerstag(const ISC_LONG* year) { return feast_result(year, -3); }
+UDF_EXPORT ISC_QUAD* karfreitag(const ISC_LONG* year) { return feast_result(year, -2); }
+UDF_EXPORT ISC_QUAD* ostersamstag(const ISC_LONG* year) { return feast_result(year, -1); }
+UDF_EXPORT ISC_QUAD* osterdatum(const ISC_LONG* year) { return feast_result(year, 0); }
+UDF_EXPORT ISC_QUAD* ostermontag(const ISC_LONG* year) { return feast_result(year, 1); }
+UDF_EXPORT ISC_QUAD* himmelfahrt(const ISC_LONG* year) { return feast_result(year, 39); }
+UDF_EXPORT ISC_QUAD* pfingstsonntag(const ISC_LONG* year) { return feast_result(year, 49); }
+UDF_EXPORT ISC_QUAD* pfingstmontag(const ISC_LONG* year) { return feast_result(year, 50); }
+UDF_EXPORT ISC_QUAD* fronleichnam(const ISC_LONG* year) { return feast_result(year, 60); }
 
 #define UDF_FEAST(NAME, WHAT, EXAMPLE)                                                                    \
     UDF_FUNCTION(NAME, ret(Type::Timestamp), {integer("year_no")})                                        \

@@ -347,7 +347,7 @@ UDF_EXPORT char* replstr(const char* text, const char* pattern, const char* repl
     return r;
 }
 
-UDF_EXPORT char* datetostr(ISC_QUAD* ts, const char* format) {
+UDF_EXPORT char* datetostr(const ISC_QUAD* ts, const char* format) {
     if (udf::any_null(ts, format)) return nullptr;
     struct tm t;
     if (!decode(ts, t)) return nullptr;
@@ -356,7 +356,7 @@ UDF_EXPORT char* datetostr(ISC_QUAD* ts, const char* format) {
     return r;
 }
 
-UDF_EXPORT char* datetostrlang(ISC_QUAD* ts, const char* format, const char* code) {
+UDF_EXPORT char* datetostrlang(const ISC_QUAD* ts, const char* format, const char* code) {
     if (udf::any_null(ts, format, code)) return nullptr;
     struct tm t;
     if (!decode(ts, t)) return nullptr;
@@ -369,7 +369,7 @@ UDF_EXPORT char* datetostrlang(ISC_QUAD* ts, const char* format, const char* cod
     return result_text(w.cur, w.len);
 }
 
-UDF_EXPORT char* gformatd(const char* format, ISC_QUAD* ts) {
+UDF_EXPORT char* gformatd(const char* format, const ISC_QUAD* ts) {
     if (udf::any_null(format, ts)) return nullptr;
     struct tm t;
     if (!decode(ts, t)) return nullptr;

@@ -8,13 +8,13 @@
 #include "udf/frame.h"
 
 // strftime of the format; the empty string when the text would pass 255 bytes.
-UDF_EXPORT char* datetostr(ISC_QUAD* ts, const char* format);
+UDF_EXPORT char* datetostr(const ISC_QUAD* ts, const char* format);
 // datetostr with every English weekday and month name replaced by the names
 // of the language; "???" for an unknown code. Cut at 255 bytes.
-UDF_EXPORT char* datetostrlang(ISC_QUAD* ts, const char* format, const char* code);
+UDF_EXPORT char* datetostrlang(const ISC_QUAD* ts, const char* format, const char* code);
 // d dd ddd dddd, m mm mmm mmmm, yy yyyy, h hh, n nn, s ss; anything else is
 // copied. Cut at 255 bytes.
-UDF_EXPORT char* gformatd(const char* format, ISC_QUAD* ts);
+UDF_EXPORT char* gformatd(const char* format, const ISC_QUAD* ts);
 
 // text with every occurrence of pattern (left to right, not overlapping)
 // replaced by replacement: new working memory the caller releases with free().

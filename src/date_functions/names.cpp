@@ -138,7 +138,7 @@ constexpr const char* kUnknown = "???";
 
 enum class Table { Dow, DowShort, Month, MonthShort };
 
-char* name_of(ISC_QUAD* ts, const char* code, Table which) {
+char* name_of(const ISC_QUAD* ts, const char* code, Table which) {
     if (udf::any_null(ts, code)) return nullptr;
     struct tm t;
     if (!decode(ts, t)) return nullptr;
@@ -165,14 +165,14 @@ const char kEnglish[] = "us";
 
 }  // namespace
 
-UDF_EXPORT char* cdowlonglang(ISC_QUAD* ts, const char* code) { return name_of(ts, code, Table::Dow); }
-UDF_EXPORT char* cdowshortlang(ISC_QUAD* ts, const char* code) { return name_of(ts, code, Table::DowShort); }
-UDF_EXPORT char* cmonthlonglang(ISC_QUAD* ts, const char* code) { return name_of(ts, code, Table::Month); }
-UDF_EXPORT char* cmonthshortlang(ISC_QUAD* ts, const char* code) { return name_of(ts, code, Table::MonthShort); }
-UDF_EXPORT char* cdowlong(ISC_QUAD* ts) { return name_of(ts, kEnglish, Table::Dow); }
-UDF_EXPORT char* cdowshort(ISC_QUAD* ts) { return name_of(ts, kEnglish, Table::DowShort); }
-UDF_EXPORT char* cmonthlong(ISC_QUAD* ts) { return name_of(ts, kEnglish, Table::Month); }
-UDF_EXPORT char* cmonthshort(ISC_QUAD* ts) { return name_of(ts, kEnglish, Table::MonthShort); }
+UDF_EXPORT char* cdowlonglang(const ISC_QUAD* ts, const char* code) { return name_of(ts, code, Table::Dow); }
+UDF_EXPORT char* cdowshortlang(const ISC_QUAD* ts, const char* code) { return name_of(ts, code, Table::DowShort); }
+UDF_EXPORT char* cmonthlonglang(const ISC_QUAD* ts, const char* code) { return name_of(ts, code, Table::Month); }
+UDF_EXPORT char* cmonthshortlang(const ISC_QUAD* ts, const char* code) { return name_of(ts, code, Table::MonthShort); }
+UDF_EXPORT char* cdowlong(const ISC_QUAD* ts) { return name_of(ts, kEnglish, Table::Dow); }
+UDF_EXPORT char* cdowshort(const ISC_QUAD* ts) { return name_of(ts, kEnglish, Table::DowShort); }
+UDF_EXPORT char* cmonthlong(const ISC_QUAD* ts) { return name_of(ts, kEnglish, Table::Month); }
+UDF_EXPORT char* cmonthshort(const ISC_QUAD* ts) { return name_of(ts, kEnglish, Table::MonthShort); }
 
 UDF_REGISTER(
     UDF_FUNCTION(cdowlonglang, ret_cstring(kShort, Charset::Latin1),

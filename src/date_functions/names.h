@@ -22,13 +22,13 @@ extern const char* const DOWSHORT[udf::names::kLanguages][7];  // short weekday 
 extern const char* const MONTH[udf::names::kLanguages][12];    // month names
 
 // Names in the language of the code (see decode_language).
-UDF_EXPORT char* cdowlonglang(ISC_QUAD* ts, const char* code);
-UDF_EXPORT char* cdowshortlang(ISC_QUAD* ts, const char* code);  // cut after 4 bytes
-UDF_EXPORT char* cmonthlonglang(ISC_QUAD* ts, const char* code);
-UDF_EXPORT char* cmonthshortlang(ISC_QUAD* ts, const char* code);  // cut after 3 bytes; code "fr": Jun, Jul
+UDF_EXPORT char* cdowlonglang(const ISC_QUAD* ts, const char* code);
+UDF_EXPORT char* cdowshortlang(const ISC_QUAD* ts, const char* code);  // cut after 4 bytes
+UDF_EXPORT char* cmonthlonglang(const ISC_QUAD* ts, const char* code);
+UDF_EXPORT char* cmonthshortlang(const ISC_QUAD* ts, const char* code);  // cut after 3 bytes; code "fr": Jun, Jul
 
 // The same in English.
-UDF_EXPORT char* cdowlong(ISC_QUAD* ts);
-UDF_EXPORT char* cdowshort(ISC_QUAD* ts);
-UDF_EXPORT char* cmonthlong(ISC_QUAD* ts);
-UDF_EXPORT char* cmonthshort(ISC_QUAD* ts);
+UDF_EXPORT char* cdowlong(const ISC_QUAD* ts);
+UDF_EXPORT char* cdowshort(const ISC_QUAD* ts);
+UDF_EXPORT char* cmonthlong(const ISC_QUAD* ts);
+UDF_EXPORT char* cmonthshort(const ISC_QUAD* ts);

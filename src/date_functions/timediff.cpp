@@ -61,7 +61,7 @@ ISC_LONG* between_thresholds(const ISC_QUAD& a, const ISC_QUAD& b, const std::in
 
 }  // namespace
 
-UDF_EXPORT long double intern_zeitdifferenz(ISC_QUAD* first, ISC_QUAD* second, const char* unit) {
+UDF_EXPORT long double intern_zeitdifferenz(const ISC_QUAD* first, const ISC_QUAD* second, const char* unit) {
     if (unit[0] == '\0' || unit[1] != '\0') return 0;
     const long double days = static_cast<long double>(std::int64_t{first->gds_quad_high} - second->gds_quad_high);
     const long double secs = static_cast<long double>(whole_seconds(*first) - whole_seconds(*second));
@@ -74,18 +74,18 @@ UDF_EXPORT long double intern_zeitdifferenz(ISC_QUAD* first, ISC_QUAD* second, c
     }
 }
 
-UDF_EXPORT double* zeitdifferenz(ISC_QUAD* first, ISC_QUAD* second, const char* unit) {
+UDF_EXPORT double* zeitdifferenz(const ISC_QUAD* first, const ISC_QUAD* second, const char* unit) {
     if (udf::any_null(first, second, unit)) return nullptr;
     return udf::result_value(static_cast<double>(intern_zeitdifferenz(first, second, unit)));
 }
 
-UDF_EXPORT ISC_LONG* indminutesbetween(ISC_QUAD* a, ISC_QUAD* b) {
+UDF_EXPORT ISC_LONG* indminutesbetween(const ISC_QUAD* a, const ISC_QUAD* b) {
     if (udf::any_null(a, b)) return nullptr;
     return industrial_minutes(intern_zeitdifferenz(b, a, "s"));
 }
 
-UDF_EXPORT ISC_LONG* indminutesbetweenthr(ISC_QUAD* a, ISC_QUAD* b, ISC_TIME* start, ISC_LONG* start_on, ISC_TIME* end,
-                                          ISC_LONG* end_on) {
+UDF_EXPORT ISC_LONG* indminutesbetweenthr(const ISC_QUAD* a, const ISC_QUAD* b, const ISC_TIME* start,
+                                          const ISC_LONG* start_on, const ISC_TIME* end, const ISC_LONG* end_on) {
     // A NULL threshold counts as 00:00; one out of range is no time at all.
     if (udf::any_null(a, b) || udf::out_of_range(start) || udf::out_of_range(end)) return nullptr;
     const std::int64_t s = start ? *start / kUnitsPerSecond : 0;
@@ -93,8 +93,8 @@ UDF_EXPORT ISC_LONG* indminutesbetweenthr(ISC_QUAD* a, ISC_QUAD* b, ISC_TIME* st
     return between_thresholds(*a, *b, start ? &s : nullptr, start_on, end ? &e : nullptr, end_on);
 }
 
-UDF_EXPORT ISC_LONG* indminutesbetweenthrib(ISC_QUAD* a, ISC_QUAD* b, ISC_QUAD* start, ISC_LONG* start_on,
-                                            ISC_QUAD* end, ISC_LONG* end_on) {
+UDF_EXPORT ISC_LONG* indminutesbetweenthrib(const ISC_QUAD* a, const ISC_QUAD* b, const ISC_QUAD* start,
+                                            const ISC_LONG* start_on, const ISC_QUAD* end, const ISC_LONG* end_on) {
     // A NULL threshold counts as 00:00; one out of range is no time at all.
     if (udf::any_null(a, b) || udf::out_of_range(start) || udf::out_of_range(end)) return nullptr;
     const std::int64_t s = start ? whole_seconds(*start) : 0;

@@ -123,7 +123,7 @@ std::size_t read_full(int fd, unsigned char* p, std::size_t n) {
 
 }  // namespace
 
-UDF_EXPORT ISC_LONG* blob_save(const char* path, BLOBCALLBACK blob) {
+UDF_EXPORT ISC_LONG* blob_save(const char* path, const blobcallback* blob) {
     if (!path || !blob->blob_handle) return nullptr;
     auto* result = udf::result_new<ISC_LONG>();
     if (!result) return nullptr;

@@ -9,7 +9,7 @@
 // Writes the BLOB's bytes to the file at path: the count written, -2 when the
 // file cannot be opened for writing, -1 when no memory could be had; NULL for
 // a NULL path or BLOB.
-UDF_EXPORT ISC_LONG* blob_save(const char* path, BLOBCALLBACK blob);
+UDF_EXPORT ISC_LONG* blob_save(const char* path, const blobcallback* blob);
 
 // The file's bytes into the result BLOB; an empty BLOB when it cannot be read.
 // Returns the result BLOB.

@@ -16,7 +16,7 @@ ISC_LONG* bits_result(std::uint32_t v) { return udf::result_value(static_cast<IS
 
 }  // namespace
 
-UDF_EXPORT ISC_LONG* r_setbit(ISC_LONG* value, ISC_LONG* bit, ISC_LONG* state) {
+UDF_EXPORT ISC_LONG* r_setbit(const ISC_LONG* value, const ISC_LONG* bit, const ISC_LONG* state) {
     if (udf::any_null(value, bit, state)) return nullptr;
     // A bit number read as unsigned: negative numbers are above 31 too.
     const std::uint32_t b = bits_of(*bit);
@@ -25,13 +25,13 @@ UDF_EXPORT ISC_LONG* r_setbit(ISC_LONG* value, ISC_LONG* bit, ISC_LONG* state) {
     return bits_result(*state ? bits_of(*value) | mask : bits_of(*value) & ~mask);
 }
 
-UDF_EXPORT ISC_LONG* r_getbit(ISC_LONG* value, ISC_LONG* bit) {
+UDF_EXPORT ISC_LONG* r_getbit(const ISC_LONG* value, const ISC_LONG* bit) {
     if (udf::any_null(value, bit)) return nullptr;
     if (*bit < 0 || *bit > 31) return udf::result_value<ISC_LONG>(-1);
     return bits_result((bits_of(*value) >> *bit) & 1);
 }
 
-UDF_EXPORT ISC_LONG* f_bin_shr(ISC_LONG* value, ISC_LONG* count) {
+UDF_EXPORT ISC_LONG* f_bin_shr(const ISC_LONG* value, const ISC_LONG* count) {
     if (udf::any_null(value, count)) return nullptr;
     const unsigned c = bits_of(*count) & 31;
     // Arithmetic: the sign bit is copied into the vacated bits.
@@ -40,27 +40,27 @@ UDF_EXPORT ISC_LONG* f_bin_shr(ISC_LONG* value, ISC_LONG* count) {
     return bits_result((v >> c) | fill);
 }
 
-UDF_EXPORT ISC_LONG* f_bin_shl(ISC_LONG* value, ISC_LONG* count) {
+UDF_EXPORT ISC_LONG* f_bin_shl(const ISC_LONG* value, const ISC_LONG* count) {
     if (udf::any_null(value, count)) return nullptr;
     return bits_result(bits_of(*value) << (bits_of(*count) & 31));
 }
 
-UDF_EXPORT ISC_LONG* f_bin_not(ISC_LONG* value) {
+UDF_EXPORT ISC_LONG* f_bin_not(const ISC_LONG* value) {
     if (udf::any_null(value)) return nullptr;
     return bits_result(~bits_of(*value));
 }
 
-UDF_EXPORT ISC_LONG* f_bin_xor(ISC_LONG* a, ISC_LONG* b) {
+UDF_EXPORT ISC_LONG* f_bin_xor(const ISC_LONG* a, const ISC_LONG* b) {
     if (udf::any_null(a, b)) return nullptr;
     return bits_result(bits_of(*a) ^ bits_of(*b));
 }
 
-UDF_EXPORT ISC_LONG* f_bin_or(ISC_LONG* a, ISC_LONG* b) {
+UDF_EXPORT ISC_LONG* f_bin_or(const ISC_LONG* a, const ISC_LONG* b) {
     if (udf::any_null(a, b)) return nullptr;
     return bits_result(bits_of(*a) | bits_of(*b));
 }
 
-UDF_EXPORT ISC_LONG* f_bin_and(ISC_LONG* a, ISC_LONG* b) {
+UDF_EXPORT ISC_LONG* f_bin_and(const ISC_LONG* a, const ISC_LONG* b) {
     if (udf::any_null(a, b)) return nullptr;
     return bits_result(bits_of(*a) & bits_of(*b));
 }

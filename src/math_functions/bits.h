@@ -5,13 +5,13 @@
 
 // value with bit 0..31 set (state 1) or cleared (state 0); value unchanged for
 // any other bit number or state.
-UDF_EXPORT ISC_LONG* r_setbit(ISC_LONG* value, ISC_LONG* bit, ISC_LONG* state);
+UDF_EXPORT ISC_LONG* r_setbit(const ISC_LONG* value, const ISC_LONG* bit, const ISC_LONG* state);
 // Bit 0..31 of value, 0 or 1; -1 for any other bit number.
-UDF_EXPORT ISC_LONG* r_getbit(ISC_LONG* value, ISC_LONG* bit);
+UDF_EXPORT ISC_LONG* r_getbit(const ISC_LONG* value, const ISC_LONG* bit);
 // Shifts by count modulo 32: arithmetic to the right, dropping bits to the left.
-UDF_EXPORT ISC_LONG* f_bin_shr(ISC_LONG* value, ISC_LONG* count);
-UDF_EXPORT ISC_LONG* f_bin_shl(ISC_LONG* value, ISC_LONG* count);
-UDF_EXPORT ISC_LONG* f_bin_not(ISC_LONG* value);
-UDF_EXPORT ISC_LONG* f_bin_xor(ISC_LONG* a, ISC_LONG* b);
-UDF_EXPORT ISC_LONG* f_bin_or(ISC_LONG* a, ISC_LONG* b);
-UDF_EXPORT ISC_LONG* f_bin_and(ISC_LONG* a, ISC_LONG* b);
+UDF_EXPORT ISC_LONG* f_bin_shr(const ISC_LONG* value, const ISC_LONG* count);
+UDF_EXPORT ISC_LONG* f_bin_shl(const ISC_LONG* value, const ISC_LONG* count);
+UDF_EXPORT ISC_LONG* f_bin_not(const ISC_LONG* value);
+UDF_EXPORT ISC_LONG* f_bin_xor(const ISC_LONG* a, const ISC_LONG* b);
+UDF_EXPORT ISC_LONG* f_bin_or(const ISC_LONG* a, const ISC_LONG* b);
+UDF_EXPORT ISC_LONG* f_bin_and(const ISC_LONG* a, const ISC_LONG* b);

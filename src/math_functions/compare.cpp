@@ -14,30 +14,30 @@
 
 using udf::math::real_result;
 
-UDF_EXPORT ISC_LONG* f_sign(double* x) {
+UDF_EXPORT ISC_LONG* f_sign(const double* x) {
     if (udf::any_null(x)) return nullptr;
     const double v = *x;
     if (std::isnan(v)) return nullptr;
     return udf::result_value<ISC_LONG>(v > 0 ? 1 : v < 0 ? -1 : 0);
 }
 
-UDF_EXPORT double* prozente(double* now, double* base) {
+UDF_EXPORT double* prozente(const double* now, const double* base) {
     if (udf::any_null(now, base) || *base == 0) return nullptr;
     // In this order, in extended precision: 100 / 3 keeps 64 bits.
     return real_result(100.0L / *base * *now - 100);
 }
 
-UDF_EXPORT ISC_LONG* equalinteger(ISC_LONG* a, ISC_LONG* b) {
+UDF_EXPORT ISC_LONG* equalinteger(const ISC_LONG* a, const ISC_LONG* b) {
     if (udf::any_null(a, b)) return nullptr;
     return udf::result_value<ISC_LONG>(*a == *b ? 1 : 0);
 }
 
-UDF_EXPORT ISC_LONG* equalfloat(double* a, double* b) {
+UDF_EXPORT ISC_LONG* equalfloat(const double* a, const double* b) {
     if (udf::any_null(a, b)) return nullptr;
     return udf::result_value<ISC_LONG>(*a == *b ? 1 : 0);
 }
 
-UDF_EXPORT double* fact(ISC_LONG* n) {
+UDF_EXPORT double* fact(const ISC_LONG* n) {
     if (udf::any_null(n)) return nullptr;
     if (*n < 1 || *n > 100) return udf::result_value(0.0);
     // The product in extended precision, rounded once at the end: from 28!
@@ -47,29 +47,29 @@ UDF_EXPORT double* fact(ISC_LONG* n) {
     return udf::result_value(static_cast<double>(p));
 }
 
-UDF_EXPORT ISC_LONG* evenodd(ISC_LONG* n) {
+UDF_EXPORT ISC_LONG* evenodd(const ISC_LONG* n) {
     if (udf::any_null(n)) return nullptr;
     return udf::result_value<ISC_LONG>(1 - static_cast<ISC_LONG>(static_cast<std::uint32_t>(*n) & 1));
 }
 
-UDF_EXPORT double* minnum(double* a, double* b) {
+UDF_EXPORT double* minnum(const double* a, const double* b) {
     if (udf::any_null(a, b)) return nullptr;
     return real_result(*b < *a ? *b : *a);
 }
 
-UDF_EXPORT double* maxnum(double* a, double* b) {
+UDF_EXPORT double* maxnum(const double* a, const double* b) {
     if (udf::any_null(a, b)) return nullptr;
     return real_result(*a < *b ? *b : *a);
 }
 
-UDF_EXPORT ISC_LONG* integerabs(ISC_LONG* n) {
+UDF_EXPORT ISC_LONG* integerabs(const ISC_LONG* n) {
     if (udf::any_null(n)) return nullptr;
     // Negated as unsigned: -2147483648 comes back as itself.
     const auto u = static_cast<std::uint32_t>(*n);
     return udf::result_value(static_cast<ISC_LONG>(*n < 0 ? 0u - u : u));
 }
 
-UDF_EXPORT double* doubleabs(double* x) {
+UDF_EXPORT double* doubleabs(const double* x) {
     if (udf::any_null(x)) return nullptr;
     return real_result(*x < 0 ? -*x : *x);
 }

@@ -24,21 +24,21 @@ UDF_EXPORT double r_z(const double* x) { return *x; }
 
 UDF_EXPORT double r_dividezero(const double* a, const double* b, const double* z) { return *b == 0 ? *z : *a / *b; }
 
-UDF_EXPORT ISC_LONG* r_div(ISC_LONG* n, ISC_LONG* d) {
+UDF_EXPORT ISC_LONG* r_div(const ISC_LONG* n, const ISC_LONG* d) {
     if (udf::any_null(n, d)) return nullptr;
     if (*d == 0) return udf::result_value<ISC_LONG>(0);
     if (*d == -1 && *n == INT32_MIN) return nullptr;
     return udf::result_value<ISC_LONG>(*n / *d);
 }
 
-UDF_EXPORT ISC_LONG* modulo(ISC_LONG* n, ISC_LONG* d) {
+UDF_EXPORT ISC_LONG* modulo(const ISC_LONG* n, const ISC_LONG* d) {
     if (udf::any_null(n, d)) return nullptr;
     // Every remainder by -1 (or 0) is 0.
     if (*d == 0 || *d == -1) return udf::result_value<ISC_LONG>(0);
     return udf::result_value<ISC_LONG>(*n % *d);
 }
 
-UDF_EXPORT ISC_LONG* isdivisibleby(ISC_LONG* n, ISC_LONG* d) {
+UDF_EXPORT ISC_LONG* isdivisibleby(const ISC_LONG* n, const ISC_LONG* d) {
     if (udf::any_null(n, d)) return nullptr;
     if (*d == 0) return udf::result_value<ISC_LONG>(0);
     if (*d == -1) return udf::result_value<ISC_LONG>(1);

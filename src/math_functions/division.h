@@ -12,8 +12,8 @@ UDF_EXPORT double r_dividezero(const double* a, const double* b, const double* z
 
 // Integer division truncating toward zero; a divisor of 0 gives 0.
 // r_div: the quotient, NULL for -2147483648 / -1 (it does not fit 32 bits).
-UDF_EXPORT ISC_LONG* r_div(ISC_LONG* n, ISC_LONG* d);
+UDF_EXPORT ISC_LONG* r_div(const ISC_LONG* n, const ISC_LONG* d);
 // The remainder, with the sign of n.
-UDF_EXPORT ISC_LONG* modulo(ISC_LONG* n, ISC_LONG* d);
+UDF_EXPORT ISC_LONG* modulo(const ISC_LONG* n, const ISC_LONG* d);
 // 1 when d divides n, else 0 (0 for d = 0).
-UDF_EXPORT ISC_LONG* isdivisibleby(ISC_LONG* n, ISC_LONG* d);
+UDF_EXPORT ISC_LONG* isdivisibleby(const ISC_LONG* n, const ISC_LONG* d);

@@ -44,7 +44,7 @@ char* sized_result(std::size_t size, const char* p, std::size_t n) {
 
 }  // namespace
 
-UDF_EXPORT char* fixedpoint(double* x, ISC_LONG* decimals) {
+UDF_EXPORT char* fixedpoint(const double* x, const ISC_LONG* decimals) {
     if (udf::any_null(x, decimals)) return nullptr;
     const int d = *decimals < 0 ? kDefaultDecimals : *decimals;
     // More decimals than the buffer holds cannot fit: no formatting at all.
@@ -55,7 +55,7 @@ UDF_EXPORT char* fixedpoint(double* x, ISC_LONG* decimals) {
     return sized_result(kFixedBuffer, work, static_cast<std::size_t>(n));
 }
 
-UDF_EXPORT char* fixedpointlang(double* x, ISC_LONG* decimals, char* decsep, char* thousep) {
+UDF_EXPORT char* fixedpointlang(const double* x, const ISC_LONG* decimals, const char* decsep, const char* thousep) {
     if (udf::any_null(x, decimals, decsep, thousep)) return nullptr;
     const int d = *decimals < 0 ? 0 : *decimals;
     if (static_cast<std::size_t>(d) >= kWorkingText) return nullptr;
@@ -95,7 +95,7 @@ UDF_EXPORT char* fixedpointlang(double* x, ISC_LONG* decimals, char* decsep, cha
     return r;
 }
 
-UDF_EXPORT char* euroval(double* x) {
+UDF_EXPORT char* euroval(const double* x) {
     if (udf::any_null(x)) return nullptr;
     char work[kMoneyBuffer];
     const long n = fixed(work, work + kMoneyBuffer - 1 - 4, *x, 2);
@@ -104,7 +104,7 @@ UDF_EXPORT char* euroval(double* x) {
     return sized_result(kMoneyBuffer, work, static_cast<std::size_t>(n) + 4);
 }
 
-UDF_EXPORT char* dollarval(double* x) {
+UDF_EXPORT char* dollarval(const double* x) {
     if (udf::any_null(x)) return nullptr;
     char work[kMoneyBuffer];
     work[0] = '$';
@@ -113,7 +113,7 @@ UDF_EXPORT char* dollarval(double* x) {
     return sized_result(kMoneyBuffer, work, static_cast<std::size_t>(n) + 1);
 }
 
-UDF_EXPORT char* inputval(double* x, char* unit) {
+UDF_EXPORT char* inputval(const double* x, const char* unit) {
     if (udf::any_null(x, unit)) return nullptr;
     char work[kMoneyBuffer];
     // The number must fit whole; the blank and the unit are cut at 33.

@@ -425,7 +425,7 @@ constexpr int kMaxDecimals = 10;
 
 }  // namespace
 
-UDF_EXPORT char* numinwords(double* x, ISC_LONG* decimals, char* language) {
+UDF_EXPORT char* numinwords(const double* x, const ISC_LONG* decimals, const char* language) {
     if (udf::any_null(x, decimals, language)) return nullptr;
     // "inf" and "nan" have no digits to spell.
     if (!std::isfinite(*x)) return nullptr;

@@ -7,7 +7,7 @@
 // decimals 0..10 (clamped), in the language of the code ("???" for an unknown
 // code); a negative x is written as its magnitude with "-" before the first
 // word. NULL for a value with more than 20 characters before the point.
-UDF_EXPORT char* numinwords(double* x, ISC_LONG* decimals, char* language);
+UDF_EXPORT char* numinwords(const double* x, const ISC_LONG* decimals, const char* language);
 
 namespace udf::numwords {
 

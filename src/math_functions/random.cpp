@@ -58,7 +58,7 @@ UDF_EXPORT double* f_rand() {
     return r;
 }
 
-UDF_EXPORT double* doublerandom(ISC_LONG* lo, ISC_LONG* hi) {
+UDF_EXPORT double* doublerandom(const ISC_LONG* lo, const ISC_LONG* hi) {
     static std::atomic<std::time_t> t{0};
     if (udf::any_null(lo, hi)) return nullptr;
     double* r = udf::result_new<double>();
@@ -68,7 +68,7 @@ UDF_EXPORT double* doublerandom(ISC_LONG* lo, ISC_LONG* hi) {
     return r;
 }
 
-UDF_EXPORT ISC_LONG* getrandom(ISC_LONG* n) {
+UDF_EXPORT ISC_LONG* getrandom(const ISC_LONG* n) {
     static std::atomic<std::time_t> t{0};
     if (udf::any_null(n)) return nullptr;
     ISC_LONG* r = udf::result_new<ISC_LONG>();
@@ -78,7 +78,7 @@ UDF_EXPORT ISC_LONG* getrandom(ISC_LONG* n) {
     return r;
 }
 
-UDF_EXPORT ISC_LONG* intrandom(ISC_LONG* lo, ISC_LONG* hi) {
+UDF_EXPORT ISC_LONG* intrandom(const ISC_LONG* lo, const ISC_LONG* hi) {
     static std::atomic<std::time_t> t{0};
     if (udf::any_null(lo, hi)) return nullptr;
     ISC_LONG* r = udf::result_new<ISC_LONG>();

@@ -10,11 +10,11 @@
 // r / 2147483647, from 0 to 1; never NULL.
 UDF_EXPORT double* f_rand();
 // At least lo and below hi + 1.
-UDF_EXPORT double* doublerandom(ISC_LONG* lo, ISC_LONG* hi);
+UDF_EXPORT double* doublerandom(const ISC_LONG* lo, const ISC_LONG* hi);
 // From 0 to n.
-UDF_EXPORT ISC_LONG* getrandom(ISC_LONG* n);
+UDF_EXPORT ISC_LONG* getrandom(const ISC_LONG* n);
 // From lo to hi.
-UDF_EXPORT ISC_LONG* intrandom(ISC_LONG* lo, ISC_LONG* hi);
+UDF_EXPORT ISC_LONG* intrandom(const ISC_LONG* lo, const ISC_LONG* hi);
 
 namespace udf::rng {
 

@@ -7,16 +7,16 @@
 // New result buffers for the server, NULL for any NULL argument. To a 32-bit
 // integer (INT32_MIN when the value does not fit): truncated, rounded half
 // away from zero.
-UDF_EXPORT ISC_LONG* f_truncate(double* x);
-UDF_EXPORT ISC_LONG* f_round(double* x);
+UDF_EXPORT ISC_LONG* f_truncate(const double* x);
+UDF_EXPORT ISC_LONG* f_round(const double* x);
 // Floor, ceiling and the fraction (with the sign of x).
-UDF_EXPORT double* f_floor(double* x);
-UDF_EXPORT double* f_ceiling(double* x);
-UDF_EXPORT double* f_frac(double* x);
+UDF_EXPORT double* f_floor(const double* x);
+UDF_EXPORT double* f_ceiling(const double* x);
+UDF_EXPORT double* f_frac(const double* x);
 // x rounded to a multiple of step (0 for step 0); to n decimals
 // (intern_zahlrunden); to decimals, but a magnitude below one unit of the last
 // decimal kept as it is (softround); to decimals, halves to even.
-UDF_EXPORT double* roundfloat(double* x, double* step);
-UDF_EXPORT double* zahlrunden(double* x, ISC_LONG* n);
-UDF_EXPORT double* softround(double* x, ISC_LONG* decimals);
-UDF_EXPORT double* roundtoeven(double* x, ISC_LONG* decimals);
+UDF_EXPORT double* roundfloat(const double* x, const double* step);
+UDF_EXPORT double* zahlrunden(const double* x, const ISC_LONG* n);
+UDF_EXPORT double* softround(const double* x, const ISC_LONG* decimals);
+UDF_EXPORT double* roundtoeven(const double* x, const ISC_LONG* decimals);

@@ -34,77 +34,77 @@ long double arsinh_of(double x) {
 
 }  // namespace
 
-UDF_EXPORT double* f_exp(double* x) {
+UDF_EXPORT double* f_exp(const double* x) {
     if (udf::any_null(x)) return nullptr;
     return real_result(std::exp(*x));
 }
 
-UDF_EXPORT double* f_power(double* x, double* y) {
+UDF_EXPORT double* f_power(const double* x, const double* y) {
     if (udf::any_null(x, y)) return nullptr;
     if (*x == 0 && *y < 0) return nullptr;  // a pole: pow would divide by zero
     return real_result(std::pow(*x, *y));
 }
 
-UDF_EXPORT double* f_ln(double* x) {
+UDF_EXPORT double* f_ln(const double* x) {
     if (udf::any_null(x) || !(*x > 0)) return nullptr;
     return real_result(std::log(*x));
 }
 
-UDF_EXPORT double* f_log10(double* x) {
+UDF_EXPORT double* f_log10(const double* x) {
     if (udf::any_null(x) || !(*x > 0)) return nullptr;
     return real_result(std::log10(*x));
 }
 
-UDF_EXPORT double* f_log(double* x, double* b) {
+UDF_EXPORT double* f_log(const double* x, const double* b) {
     if (udf::any_null(x, b) || !(*x > 0) || !(*b > 0) || *b == 1) return nullptr;
     // log(x) is rounded to double before the division.
     const double lx = std::log(*x);
     return real_result(static_cast<long double>(lx) / std::log(*b));
 }
 
-UDF_EXPORT double* f_sqrt(double* x) {
+UDF_EXPORT double* f_sqrt(const double* x) {
     if (udf::any_null(x)) return nullptr;
     return real_result(std::sqrt(*x));
 }
 
-UDF_EXPORT double* sinhyp(double* x) {
+UDF_EXPORT double* sinhyp(const double* x) {
     if (udf::any_null(x)) return nullptr;
     return real_result(std::sinh(*x));
 }
 
-UDF_EXPORT double* coshyp(double* x) {
+UDF_EXPORT double* coshyp(const double* x) {
     if (udf::any_null(x)) return nullptr;
     return real_result(std::cosh(*x));
 }
 
-UDF_EXPORT double* tanhyp(double* x) {
+UDF_EXPORT double* tanhyp(const double* x) {
     if (udf::any_null(x)) return nullptr;
     return real_result(std::tanh(*x));
 }
 
-UDF_EXPORT double* cothyp(double* x) {
+UDF_EXPORT double* cothyp(const double* x) {
     if (udf::any_null(x) || *x == 0) return nullptr;
     return real_result(1.0L / std::tanh(*x));
 }
 
-UDF_EXPORT double* arsinh(double* x) {
+UDF_EXPORT double* arsinh(const double* x) {
     if (udf::any_null(x)) return nullptr;
     return real_result(arsinh_of(*x));
 }
 
-UDF_EXPORT double* arcosh(double* x) {
+UDF_EXPORT double* arcosh(const double* x) {
     if (udf::any_null(x) || *x < 1) return nullptr;
     const long double v = *x;
     return real_result(logl(v + sqrtl(v * v - 1)));
 }
 
-UDF_EXPORT double* artanh(double* x) {
+UDF_EXPORT double* artanh(const double* x) {
     if (udf::any_null(x) || !(*x > -1 && *x < 1)) return nullptr;
     const long double v = *x;
     return real_result(0.5L * logl((v + 1) / (1 - v)));
 }
 
-UDF_EXPORT double* arcoth(double* x) {
+UDF_EXPORT double* arcoth(const double* x) {
     if (udf::any_null(x) || (*x >= -1 && *x <= 1)) return nullptr;
     const long double v = *x;
     return real_result(0.5L * logl((v + 1) / (v - 1)));

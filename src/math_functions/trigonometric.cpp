@@ -32,91 +32,91 @@ long double arccot(double x) { return static_cast<long double>(kPi) / 2 - std::a
 
 }  // namespace
 
-UDF_EXPORT double* sin_rad(double* x) {
+UDF_EXPORT double* sin_rad(const double* x) {
     if (udf::any_null(x)) return nullptr;
     return real_result(std::sin(*x));
 }
 
-UDF_EXPORT double* cos_rad(double* x) {
+UDF_EXPORT double* cos_rad(const double* x) {
     if (udf::any_null(x)) return nullptr;
     return real_result(std::cos(*x));
 }
 
-UDF_EXPORT double* tan_rad(double* x) {
+UDF_EXPORT double* tan_rad(const double* x) {
     if (udf::any_null(x)) return nullptr;
     return real_result(std::tan(*x));
 }
 
-UDF_EXPORT double* cot_rad(double* x) {
+UDF_EXPORT double* cot_rad(const double* x) {
     if (udf::any_null(x)) return nullptr;
     const double t = std::tan(*x);
     if (t == 0) return nullptr;
     return real_result(1.0L / t);
 }
 
-UDF_EXPORT double* sin_deg(double* x) {
+UDF_EXPORT double* sin_deg(const double* x) {
     if (udf::any_null(x)) return nullptr;
     return real_result(std::sin(radians(*x)));
 }
 
-UDF_EXPORT double* cos_deg(double* x) {
+UDF_EXPORT double* cos_deg(const double* x) {
     if (udf::any_null(x)) return nullptr;
     return real_result(std::cos(radians(*x)));
 }
 
-UDF_EXPORT double* tan_deg(double* x) {
+UDF_EXPORT double* tan_deg(const double* x) {
     if (udf::any_null(x)) return nullptr;
     return real_result(std::tan(radians(*x)));
 }
 
-UDF_EXPORT double* cot_deg(double* x) {
+UDF_EXPORT double* cot_deg(const double* x) {
     if (udf::any_null(x)) return nullptr;
     const double t = std::tan(radians(*x));
     if (t == 0) return nullptr;
     return real_result(1.0L / t);
 }
 
-UDF_EXPORT double* arcsin_rad(double* x) {
+UDF_EXPORT double* arcsin_rad(const double* x) {
     if (udf::any_null(x) || !in_unit_range(*x)) return nullptr;
     return real_result(std::asin(*x));
 }
 
-UDF_EXPORT double* arccos_rad(double* x) {
+UDF_EXPORT double* arccos_rad(const double* x) {
     if (udf::any_null(x) || !in_unit_range(*x)) return nullptr;
     return real_result(std::acos(*x));
 }
 
-UDF_EXPORT double* arcsin_deg(double* x) {
+UDF_EXPORT double* arcsin_deg(const double* x) {
     if (udf::any_null(x) || !in_unit_range(*x)) return nullptr;
     return real_result(degrees(std::asin(*x)));
 }
 
-UDF_EXPORT double* arccos_deg(double* x) {
+UDF_EXPORT double* arccos_deg(const double* x) {
     if (udf::any_null(x) || !in_unit_range(*x)) return nullptr;
     return real_result(degrees(std::acos(*x)));
 }
 
-UDF_EXPORT double* arctan_rad(double* x) {
+UDF_EXPORT double* arctan_rad(const double* x) {
     if (udf::any_null(x)) return nullptr;
     return real_result(std::atan(*x));
 }
 
-UDF_EXPORT double* arctan_deg(double* x) {
+UDF_EXPORT double* arctan_deg(const double* x) {
     if (udf::any_null(x)) return nullptr;
     return real_result(degrees(std::atan(*x)));
 }
 
-UDF_EXPORT double* arccot_rad(double* x) {
+UDF_EXPORT double* arccot_rad(const double* x) {
     if (udf::any_null(x)) return nullptr;
     return real_result(arccot(*x));
 }
 
-UDF_EXPORT double* arccot_deg(double* x) {
+UDF_EXPORT double* arccot_deg(const double* x) {
     if (udf::any_null(x)) return nullptr;
     return real_result(degrees(arccot(*x)));
 }
 
-UDF_EXPORT double* arctan2_rad(double* y, double* x) {
+UDF_EXPORT double* arctan2_rad(const double* y, const double* x) {
     if (udf::any_null(y, x)) return nullptr;
     return real_result(std::atan2(*y, *x));
 }

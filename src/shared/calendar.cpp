@@ -112,16 +112,18 @@ __attribute__((visibility("default"))) extern const double msec_in_day = 8640000
 
 UDF_EXPORT int intern_daysofmonth(int m, int y) { return days_in_month(m, y); }
 
-UDF_EXPORT int daysoftsmonth(struct tm* t) { return days_in_month(t->tm_mon + 1, std::int64_t{t->tm_year} + 1900); }
+UDF_EXPORT int daysoftsmonth(const struct tm* t) {
+    return days_in_month(t->tm_mon + 1, std::int64_t{t->tm_year} + 1900);
+}
 
-UDF_EXPORT int intern_dayofyear(ISC_QUAD* ts) {
+UDF_EXPORT int intern_dayofyear(const ISC_QUAD* ts) {
     const std::int64_t dn = ts->gds_quad_high;
     return day_of_year0(dn, civil(dn)) + 1;
 }
 
-UDF_EXPORT int intern_dayofweek(ISC_QUAD* ts) { return weekday(ts->gds_quad_high) + 1; }
+UDF_EXPORT int intern_dayofweek(const ISC_QUAD* ts) { return weekday(ts->gds_quad_high) + 1; }
 
-UDF_EXPORT ISC_LONG intern_dtime(ISC_QUAD* ts) {
+UDF_EXPORT ISC_LONG intern_dtime(const ISC_QUAD* ts) {
     const std::int64_t dn = ts->gds_quad_high;
     const Civil c = civil(dn);
     // Before 1900 no years are counted: the day of the year alone.
@@ -129,11 +131,11 @@ UDF_EXPORT ISC_LONG intern_dtime(ISC_QUAD* ts) {
     return static_cast<ISC_LONG>(dn - from);
 }
 
-UDF_EXPORT int intern_wd11(ISC_QUAD* ts, int k) {
+UDF_EXPORT int intern_wd11(const ISC_QUAD* ts, int k) {
     return weekday(day_number(civil(ts->gds_quad_high).year + k, 1, 1)) + 1;
 }
 
-UDF_EXPORT int intern_kalenderwoche(ISC_QUAD* ts) {
+UDF_EXPORT int intern_kalenderwoche(const ISC_QUAD* ts) {
     const std::int64_t dn = ts->gds_quad_high;
     const Civil cv = civil(dn);
     const int d = day_of_year0(dn, cv);
@@ -145,7 +147,7 @@ UDF_EXPORT int intern_kalenderwoche(ISC_QUAD* ts) {
     return (j == 3 || jan1_monday_index(cv.year + 1) == 4) ? 53 : 1;
 }
 
-UDF_EXPORT void i_week_of_year(ISC_QUAD* ts, int* week, int* year) {
+UDF_EXPORT void i_week_of_year(const ISC_QUAD* ts, int* week, int* year) {
     const std::int64_t dn = ts->gds_quad_high;
     const Civil cv = civil(dn);
     const int yd = day_of_year0(dn, cv);
@@ -176,14 +178,18 @@ UDF_EXPORT void i_week_of_year(ISC_QUAD* ts, int* week, int* year) {
     }
 }
 
-UDF_EXPORT ISC_QUAD* intern_firstdaykw(ISC_LONG* n, ISC_LONG* y, int iso) {
+UDF_EXPORT ISC_QUAD* intern_firstdaykw(const ISC_LONG* n, const ISC_LONG* y, int iso) {
     ISC_QUAD r;
     if (!first_day_of_week(*n, *y, iso == 1, r)) return nullptr;
     return new_timestamp(r);
 }
 
-UDF_EXPORT ISC_QUAD* addseconds(ISC_QUAD* ts, ISC_LONG s) {
+UDF_EXPORT ISC_QUAD* addseconds(const ISC_QUAD* ts, ISC_LONG s) {
     ISC_QUAD r;
     if (!add_seconds(*ts, s, r)) return nullptr;
     return new_timestamp(r);
 }
+
+UDF_REGISTER_INTERNALS("msec_in_day", "intern_daysofmonth", "daysoftsmonth", "intern_dayofyear", "intern_dayofweek",
+                       "intern_dtime", "intern_wd11", "intern_kalenderwoche", "i_week_of_year", "intern_firstdaykw",
+                       "addseconds")

@@ -21,26 +21,26 @@ __attribute__((visibility("default"))) extern const double msec_in_day;
 // Days of month m (1..12) of year y; 31 for any m outside 1..12.
 UDF_EXPORT int intern_daysofmonth(int m, int y);
 // intern_daysofmonth of the broken-down time's month and year.
-UDF_EXPORT int daysoftsmonth(struct tm* t);
+UDF_EXPORT int daysoftsmonth(const struct tm* t);
 // Day of the year, 1 (1 January) .. 366.
-UDF_EXPORT int intern_dayofyear(ISC_QUAD* ts);
+UDF_EXPORT int intern_dayofyear(const ISC_QUAD* ts);
 // Sunday-first weekday number, 1 = Sunday .. 7 = Saturday.
-UDF_EXPORT int intern_dayofweek(ISC_QUAD* ts);
+UDF_EXPORT int intern_dayofweek(const ISC_QUAD* ts);
 // Day count: days since 1 January 1900 (0); before 1900 the day of the year - 1.
-UDF_EXPORT ISC_LONG intern_dtime(ISC_QUAD* ts);
+UDF_EXPORT ISC_LONG intern_dtime(const ISC_QUAD* ts);
 // Sunday-first weekday number of 1 January of (year of ts + k).
-UDF_EXPORT int intern_wd11(ISC_QUAD* ts, int k);
+UDF_EXPORT int intern_wd11(const ISC_QUAD* ts, int k);
 // ISO 8601 week number, 1 .. 53.
-UDF_EXPORT int intern_kalenderwoche(ISC_QUAD* ts);
+UDF_EXPORT int intern_kalenderwoche(const ISC_QUAD* ts);
 // Four-day Sunday week: week number (1 .. 53) and the year the week belongs to.
-UDF_EXPORT void i_week_of_year(ISC_QUAD* ts, int* week, int* year);
+UDF_EXPORT void i_week_of_year(const ISC_QUAD* ts, int* week, int* year);
 // 00:00:00 of the first day of week n of year y: the Monday of the ISO week
 // when iso == 1, else the Sunday of the January-1 Sunday week. New 8-byte
 // result buffer; NULL when the day lies outside the server's date range.
-UDF_EXPORT ISC_QUAD* intern_firstdaykw(ISC_LONG* n, ISC_LONG* y, int iso);
+UDF_EXPORT ISC_QUAD* intern_firstdaykw(const ISC_LONG* n, const ISC_LONG* y, int iso);
 // ts moved by s seconds (fraction of a second dropped). New 8-byte result
 // buffer; NULL when the result lies outside the server's date range.
-UDF_EXPORT ISC_QUAD* addseconds(ISC_QUAD* ts, ISC_LONG s);
+UDF_EXPORT ISC_QUAD* addseconds(const ISC_QUAD* ts, ISC_LONG s);
 
 namespace udf::cal {
 

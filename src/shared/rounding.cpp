@@ -67,3 +67,5 @@ UDF_EXPORT double intern_zahlrunden(double x, int n) {
     const long double r = unscale(k, n);
     return static_cast<double>(negative ? -r : r);
 }
+
+UDF_REGISTER_INTERNALS("intern_zahlrunden")

@@ -117,7 +117,7 @@ UDF_EXPORT ISC_LONG* u_substr(const char* s, const char* pattern) {
     return p < 0 ? nullptr : value(p);
 }
 
-UDF_EXPORT ISC_LONG* u_blobsubstr(BLOBCALLBACK blob, const char* pattern) {
+UDF_EXPORT ISC_LONG* u_blobsubstr(const blobcallback* blob, const char* pattern) {
     if (!blob->blob_handle || !pattern) return nullptr;
     char* s = intern_blobaspchar(blob, udf::kWorkingMemory);
     if (!s) return nullptr;

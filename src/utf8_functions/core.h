@@ -27,7 +27,7 @@ UDF_EXPORT char* uchar2utf8(const UChar* u, int flag);
 UDF_EXPORT ISC_LONG* u_stringlength(const char* s);
 UDF_EXPORT ISC_LONG* u_ord(const char* s);
 UDF_EXPORT ISC_LONG* u_substr(const char* s, const char* pattern);
-UDF_EXPORT ISC_LONG* u_blobsubstr(BLOBCALLBACK blob, const char* pattern);
+UDF_EXPORT ISC_LONG* u_blobsubstr(const blobcallback* blob, const char* pattern);
 
 // The text of the unit code mod 65,536 (0: the empty text).
 UDF_EXPORT char* u_character(const ISC_LONG* code);

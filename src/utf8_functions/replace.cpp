@@ -237,7 +237,7 @@ UDF_EXPORT char* u_replacestring(const char* s, const char* search, const char* 
     return udf::utf8::result(out);
 }
 
-UDF_EXPORT BLOBCALLBACK u_blobreplacestring(BLOBCALLBACK blob, const char* search, const char* repl,
+UDF_EXPORT BLOBCALLBACK u_blobreplacestring(const blobcallback* blob, const char* search, const char* repl,
                                             const ISC_LONG* all, const ISC_LONG* ignore_case, BLOBCALLBACK out) {
     if (!out->blob_handle) return out;
     char* s = intern_blobaspchar(blob, udf::kWorkingMemory);

@@ -29,5 +29,5 @@ UDF_EXPORT char* u_replacestring(const char* s, const char* search, const char* 
 // The BLOB's text (without trailing white space) after the replacement, into
 // the result BLOB. An SQL NULL search, replacement or flag writes the text
 // unchanged.
-UDF_EXPORT BLOBCALLBACK u_blobreplacestring(BLOBCALLBACK blob, const char* search, const char* repl,
+UDF_EXPORT BLOBCALLBACK u_blobreplacestring(const blobcallback* blob, const char* search, const char* repl,
                                             const ISC_LONG* all, const ISC_LONG* ignore_case, BLOBCALLBACK out);

@@ -10,7 +10,12 @@ UDF_EXPORT double r_z(const double* x);
 UDF_EXPORT char* mid(const char* s, const ISC_LONG* start, const ISC_LONG* count);
 UDF_EXPORT BLOBCALLBACK strblob(const char* text, BLOBCALLBACK out);
 UDF_EXPORT ISC_TIME* encodetime(const ISC_LONG* h, const ISC_LONG* m, const ISC_LONG* s);
-UDF_EXPORT ISC_LONG* blobsize(BLOBCALLBACK b);
+UDF_EXPORT ISC_LONG* blobsize(const blobcallback* b);
+UDF_EXPORT ISC_LONG* blobsegmentcount(BLOBCALLBACK b);
+UDF_EXPORT ISC_LONG* dayofmonth(ISC_QUAD* ts);
+UDF_EXPORT char* r_c(char* a);
+UDF_EXPORT const double* cm2inch(const double* x);
+UDF_EXPORT BLOBCALLBACK blobcat(const blobcallback* first, const blobcallback* second, const blobcallback* out);
 
 #if REGISTRY_CASE == 0
 UDF_REGISTER(
@@ -18,7 +23,11 @@ UDF_REGISTER(
     UDF_FUNCTION(mid, ret_cstring(), {cstring("text"), integer("pos"), integer("length")}).smoke({"'abc'", "0", "1"}),
     UDF_FUNCTION(strblob, ret_parameter(2), {cstring("text"), blob()}).smoke({"'x'"}).null_is_value(),
     UDF_FUNCTION(encodetime, ret(Type::Time), {integer("hours"), integer("minutes"), integer("seconds")}),
-    UDF_FUNCTION(blobsize, ret(Type::Integer), {blob("blob_data")}))
+    UDF_FUNCTION(blobsize, ret(Type::Integer), {blob("blob_data")}),
+    // Arguments by reference are accepted as T* and as const T*.
+    UDF_FUNCTION(blobsegmentcount, ret(Type::Integer), {blob("blob_data")}),
+    UDF_FUNCTION(dayofmonth, ret(Type::Integer), {timestamp("ts")}),
+    UDF_FUNCTION(r_c, ret_argument(kText, Charset::None), {cstring("text", kText, Charset::None)}))
 #elif REGISTRY_CASE == 1   // wrong result and argument types
 UDF_REGISTER(UDF_FUNCTION(inch2cm, ret(Type::SmallInt), {integer("a"), integer("b")}))
 #elif REGISTRY_CASE == 2   // one argument too few
@@ -55,4 +64,8 @@ UDF_REGISTER(UDF_FUNCTION(inch2cm, ret(Type::Double), {dbl("local")}))
 UDF_REGISTER(UDF_FUNCTION(inch2cm, ret(Type::Double), {dbl("within")}))
 #elif REGISTRY_CASE == 18  // one name twice
 UDF_REGISTER(UDF_FUNCTION(encodetime, ret(Type::Time), {integer("hours"), integer("minutes"), integer("hours")}))
+#elif REGISTRY_CASE == 19  // a result buffer the server frees, declared const
+UDF_REGISTER(UDF_FUNCTION(cm2inch, ret(Type::Double), {dbl("x")}))
+#elif REGISTRY_CASE == 20  // the BLOB a RETURNS PARAMETER result fills, declared const
+UDF_REGISTER(UDF_FUNCTION(blobcat, ret_parameter(3), {blob("blob1"), blob("blob2"), blob()}))
 #endif

@@ -158,7 +158,7 @@ TEST(BlobRecordFields, AnswerTheRecordWithoutReading) {
     FakeBlob b({"ab", "cde", ""});
     b.rec.blob_max_segment = 70'000;  // reported as it is, not cut to 16 bits
     const struct {
-        ISC_LONG* (*fn)(BLOBCALLBACK);
+        ISC_LONG* (*fn)(const blobcallback*);
         ISC_LONG want;
     } cases[] = {{blobsegmentcount, 3}, {blobmaxsegmentlength, 70'000}, {blobsize, 5}};
     FakeBlob null_blob;

@@ -22,8 +22,9 @@ using datefix::kNull;
 using datefix::take;
 using datefix::ts;
 
-using Age2 = ISC_LONG* (*)(ISC_QUAD*, ISC_QUAD*);
-using Age6 = ISC_LONG* (*)(ISC_QUAD*, ISC_QUAD*, ISC_LONG*, ISC_LONG*, ISC_LONG*, ISC_LONG*);
+using Age2 = ISC_LONG* (*)(const ISC_QUAD*, const ISC_QUAD*);
+using Age6 = ISC_LONG* (*)(const ISC_QUAD*, const ISC_QUAD*, const ISC_LONG*, const ISC_LONG*, const ISC_LONG*,
+                           const ISC_LONG*);
 
 long long call(Age2 f, const char* a, const char* b) {
     ISC_QUAD s = ts(a), e = ts(b);

@@ -18,7 +18,7 @@ using datefix::kNull;
 using datefix::take;
 using datefix::ts;
 
-using Unit = ISC_QUAD* (*)(ISC_QUAD*, ISC_LONG*);
+using Unit = ISC_QUAD* (*)(const ISC_QUAD*, const ISC_LONG*);
 
 struct Move {
     Unit f;

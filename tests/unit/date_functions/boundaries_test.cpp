@@ -13,7 +13,7 @@ namespace {
 using datefix::N;
 using datefix::take;
 using datefix::ts;
-using Period = ISC_QUAD* (*)(ISC_QUAD*);
+using Period = ISC_QUAD* (*)(const ISC_QUAD*);
 
 std::string day(const char* d) { return std::string(d) + " 00:00:00.0000"; }
 

@@ -14,7 +14,7 @@ using datefix::kNull;
 using datefix::take;
 using datefix::ts;
 
-using Part = ISC_LONG* (*)(ISC_QUAD*);
+using Part = ISC_LONG* (*)(const ISC_QUAD*);
 const Part kParts[] = {year, month,  quarter, dayofmonth, dayofyear,   r_yearday, dayofweek,  r_weekday, r_dow,
                        hour, minute, second,  isleapyear, millisecond, week,      weekofyear, yearofyear};
 

@@ -85,7 +85,7 @@ TEST(Easter, YearsOutsideTheServersDatesAreNull) {
     EXPECT_EQ(take(pfingstmontag(nullptr)), datefix::N);
 }
 
-using Feast = ISC_QUAD* (*)(ISC_LONG*);
+using Feast = ISC_QUAD* (*)(const ISC_LONG*);
 struct FeastRow {
     Feast f;
     const char* name;

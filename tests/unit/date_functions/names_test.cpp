@@ -169,7 +169,7 @@ TEST(Names, EnglishFunctionsAndUs) {
     }
 }
 
-using LangFn = char* (*)(ISC_QUAD*, const char*);
+using LangFn = char* (*)(const ISC_QUAD*, const char*);
 
 TEST(Names, ShortNameRulesAndUnknownCodes) {
     struct Case {
@@ -211,7 +211,7 @@ TEST(Names, ShortNameRulesAndUnknownCodes) {
 TEST(Names, NullArgumentsAndDatesOutsideTheRange) {
     ISC_QUAD q = ts("2009-09-25 14:05:09");
     const LangFn lang_fns[] = {cdowlonglang, cdowshortlang, cmonthlonglang, cmonthshortlang};
-    using Fn = char* (*)(ISC_QUAD*);
+    using Fn = char* (*)(const ISC_QUAD*);
     const Fn fns[] = {cdowlong, cdowshort, cmonthlong, cmonthshort};
     ISC_QUAD before{}, after{}, first{}, last{};
     before.gds_quad_high = static_cast<ISC_LONG>(udf::cal::kMinDayNumber - 1);

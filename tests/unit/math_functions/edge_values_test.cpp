@@ -56,15 +56,15 @@ void finite_or_null(double* r, const char* what) {
 }
 
 TEST(EdgeValues, DoubleFunctions) {
-    using Unary = double* (*)(double*);
+    using Unary = double* (*)(const double*);
     const Unary unary[] = {f_exp,      f_ln,       f_log10,    f_sqrt,     sinhyp,     coshyp,     tanhyp,
                            cothyp,     arsinh,     arcosh,     artanh,     arcoth,     sin_rad,    cos_rad,
                            tan_rad,    cot_rad,    sin_deg,    cos_deg,    tan_deg,    cot_deg,    arcsin_rad,
                            arccos_rad, arcsin_deg, arccos_deg, arctan_rad, arctan_deg, arccot_rad, arccot_deg,
                            doubleabs,  f_floor,    f_ceiling,  f_frac};
-    using Binary = double* (*)(double*, double*);
+    using Binary = double* (*)(const double*, const double*);
     const Binary binary[] = {f_power, f_log, arctan2_rad, prozente, minnum, maxnum, roundfloat};
-    using Decimals = double* (*)(double*, ISC_LONG*);
+    using Decimals = double* (*)(const double*, const ISC_LONG*);
     const Decimals decimals[] = {zahlrunden, softround, roundtoeven};
     for (double a : kDoubles) {
         for (Unary f : unary) {
@@ -90,8 +90,8 @@ TEST(EdgeValues, DoubleFunctions) {
 }
 
 TEST(EdgeValues, IntegerFunctions) {
-    using Unary = ISC_LONG* (*)(ISC_LONG*);
-    using Binary = ISC_LONG* (*)(ISC_LONG*, ISC_LONG*);
+    using Unary = ISC_LONG* (*)(const ISC_LONG*);
+    using Binary = ISC_LONG* (*)(const ISC_LONG*, const ISC_LONG*);
     const Unary unary[] = {f_bin_not, evenodd, integerabs, getrandom};
     const Binary binary[] = {r_getbit,     f_bin_shr, f_bin_shl, f_bin_xor,     f_bin_or, f_bin_and,
                              equalinteger, r_div,     modulo,    isdivisibleby, intrandom};

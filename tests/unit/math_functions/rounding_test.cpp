@@ -20,7 +20,7 @@ struct Decimals {
     double want;
 };
 
-using Fn = double* (*)(double*, ISC_LONG*);
+using Fn = double* (*)(const double*, const ISC_LONG*);
 
 void check(Fn f, const char* name, std::initializer_list<Decimals> cases) {
     for (auto c : cases) {

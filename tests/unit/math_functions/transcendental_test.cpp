@@ -17,8 +17,8 @@ namespace {
 
 using res::value;
 using Opt = std::optional<double>;
-using Unary = double* (*)(double*);
-using Binary = double* (*)(double*, double*);
+using Unary = double* (*)(const double*);
+using Binary = double* (*)(const double*, const double*);
 constexpr auto N = std::nullopt;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

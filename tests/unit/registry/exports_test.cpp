@@ -102,6 +102,19 @@ TEST(Declarations, ReservedAndBuiltinNamesAreRenamed) {
     for (const char* n : {"mid", "padleft", "version"}) EXPECT_EQ(udf::decl::sql_name(n), n);
 }
 
+// A reserved word is refused as a parameter name and renames a function; a
+// non-reserved keyword or built-in name renames a function only.
+TEST(Declarations, ReservedWordsRenameFunctionsAndOtherKeywordsOnlyThat) {
+    for (const auto& l : udf::reg::kReservedWordLists)
+        for (auto w = l.begin; w != l.end; ++w) EXPECT_EQ(udf::decl::taken_since(*w), l.known_since) << *w;
+    for (const char* n : {"length", "name", "type", "abs", "replace", "number", "quarter", "format"}) {
+        EXPECT_FALSE(udf::reg::is_reserved_word(n)) << n;
+        EXPECT_TRUE(udf::decl::needs_rename(n)) << n;
+    }
+    for (const char* n : {"start", "count", "value", "week", "schema", "window", "ltrim"})
+        EXPECT_TRUE(udf::reg::is_reserved_word(n)) << n;
+}
+
 // A name a later version takes is renamed for every version, and its first
 // version is known; each version keeps the names of the one before.
 TEST(Declarations, NamesOfLaterVersionsAreRenamedToo) {
