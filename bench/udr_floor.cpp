@@ -132,8 +132,8 @@ class Factory final : public IUdrFunctionFactoryImpl<Factory, ThrowStatusWrapper
 public:
     explicit Factory(Kind k) : kind_(k) {}
     void dispose() override {}
-    void setup(ThrowStatusWrapper*, IExternalContext*, IRoutineMetadata*, IMetadataBuilder*,
-               IMetadataBuilder*) override {}
+    void setup(ThrowStatusWrapper*, IExternalContext*, IRoutineMetadata*, IMetadataBuilder*, IMetadataBuilder*) override {
+    }
 
     IExternalFunction* newItem(ThrowStatusWrapper* status, IExternalContext*, IRoutineMetadata* metadata) override {
         IMessageMetadata* in = metadata->getInputMetadata(status);
