@@ -447,7 +447,8 @@ private:
         struct Blobs {
             alignas(BlobArg) unsigned char raw[reg::kMaxArgs][sizeof(BlobArg)];
             unsigned made = 0;  // bit i: the record of slot i is made
-            Blobs() {}          // raw stays uninitialised
+            static_assert(reg::kMaxArgs <= 32, "one bit of made per slot");
+            Blobs() {}  // raw stays uninitialised
             Blobs(const Blobs&) = delete;
             Blobs& operator=(const Blobs&) = delete;
             ~Blobs() {
