@@ -163,18 +163,18 @@ constexpr void for_each_list(F f) {
 }
 
 constexpr bool names_are_listed_once() {
+    // Sorted first: comparing every pair exceeds clang's constexpr step limit.
     std::size_t n = 0;
-    const char* all[1024] = {};
-    bool once = true;
+    std::string_view all[1024] = {};
+    bool fits = true;
     for_each_list([&](const VersionNames& v) {
         for (auto w = v.begin; w != v.end; ++w) {
-            for (std::size_t i = 0; i < n; ++i)
-                if (std::string_view(all[i]) == *w) once = false;
             if (n < std::size(all)) all[n++] = *w;
-            else once = false;
+            else fits = false;
         }
     });
-    return once;
+    std::sort(all, all + n);
+    return fits && std::adjacent_find(all, all + n) == all + n;
 }
 static_assert(names_are_listed_once(), "a name is listed twice among the keyword and built-in lists");
 
