@@ -549,8 +549,7 @@ public:
         auto rows = s_.query(
             "SELECT t.RDB$TRIGGER_SOURCE, CAST(COALESCE(t.RDB$SYSTEM_FLAG, 0) AS VARCHAR(12)), "
             "TRIM(t.RDB$RELATION_NAME), " +
-            std::string(security_ ? "CAST(t.RDB$SQL_SECURITY AS VARCHAR(5))" : "CAST(NULL AS VARCHAR(1))") +
-            " FROM RDB$TRIGGERS t WHERE t.RDB$TRIGGER_NAME = " + sql_literal(name));
+            security_column("t") + " FROM RDB$TRIGGERS t WHERE t.RDB$TRIGGER_NAME = " + sql_literal(name));
         Dependent d{"trigger " + name, {}, {}, {}};
         if (rows.empty()) return refuse(d, "it is not in RDB$TRIGGERS");
         const auto& r = rows[0];
@@ -595,7 +594,7 @@ public:
         Dependent d{"procedure " + name, {}, {}, {}};
         auto rows = s_.query(
             "SELECT p.RDB$PROCEDURE_SOURCE, CAST(COALESCE(p.RDB$PROCEDURE_TYPE, 0) AS VARCHAR(12)), " +
-            std::string(security_ ? "CAST(p.RDB$SQL_SECURITY AS VARCHAR(5))" : "CAST(NULL AS VARCHAR(1))") +
+            security_column("p") +
             " FROM RDB$PROCEDURES p WHERE p.RDB$PACKAGE_NAME IS NULL AND p.RDB$PROCEDURE_NAME = " + sql_literal(name));
         if (rows.empty() || !rows[0][0]) return refuse(d, "it has no source text");
         std::string in, out, refusal;
@@ -618,7 +617,7 @@ public:
         Dependent d{"function " + name, {}, {}, {}};
         auto rows =
             s_.query("SELECT f.RDB$FUNCTION_SOURCE, CAST(COALESCE(f.RDB$DETERMINISTIC_FLAG, 0) AS VARCHAR(12)), " +
-                     std::string(security_ ? "CAST(f.RDB$SQL_SECURITY AS VARCHAR(5))" : "CAST(NULL AS VARCHAR(1))") +
+                     security_column("f") +
                      ", CAST(COALESCE(f.RDB$RETURN_ARGUMENT, 0) AS VARCHAR(12)) FROM RDB$FUNCTIONS f WHERE "
                      "f.RDB$PACKAGE_NAME IS NULL AND f.RDB$FUNCTION_NAME = " +
                      sql_literal(name));
@@ -657,6 +656,10 @@ public:
     }
 
 private:
+    // The object's SQL SECURITY column (Firebird 4 and later), a NULL before.
+    std::string security_column(const char* alias) const {
+        return security_ ? std::string("CAST(") + alias + ".RDB$SQL_SECURITY AS VARCHAR(5))" : "CAST(NULL AS VARCHAR(1))";
+    }
     static Dependent refuse(Dependent d, const std::string& why) {
         d.release.clear();
         d.restore.clear();
